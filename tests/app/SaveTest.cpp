@@ -12,8 +12,8 @@
 #include "app/RecentDocuments.h"
 #include "document/BackupEngine.h"
 #include "support/FileSizeLimit.h"
-#include "support/SmallFileSystem.h"
 #include "support/Screens.h"
+#include "support/SmallFileSystem.h"
 #include "support/WaitingAlgorithm.h"
 
 #include <QDir>
@@ -478,12 +478,13 @@ TEST_F(FailingSaveTest, SettingsOnAFullDeviceStayAsTheyWereAndTheRecentListIsKep
         QString target;
         QString reason;
     };
-    std::vector<Case> cases = {{"a link to /dev/full", QStringLiteral("/dev/full"),
-                                QStringLiteral("Not a regular file")}};
+    std::vector<Case> cases = {
+        {"a link to /dev/full", QStringLiteral("/dev/full"), QStringLiteral("Not a regular file")}};
     if (disk.IsMounted()) {
         ASSERT_TRUE(QFile::copy(settings, disk.Path(QStringLiteral("settings.xml"))));
         disk.Fill();
-        cases.push_back({"a link to a file on a full disk", disk.Path(QStringLiteral("settings.xml")),
+        cases.push_back({"a link to a file on a full disk",
+                         disk.Path(QStringLiteral("settings.xml")),
                          QStringLiteral("No space left on device")});
     }
     ASSERT_TRUE(QFile::rename(settings, settings + QStringLiteral(".kept")));
@@ -492,16 +493,16 @@ TEST_F(FailingSaveTest, SettingsOnAFullDeviceStayAsTheyWereAndTheRecentListIsKep
         ASSERT_TRUE(QFile::link(c.target, settings)) << c.what;
         CUniString reason;
         EXPECT_FALSE(m_Frame->SaveSettings(&reason)) << c.what;
-        EXPECT_EQ(reason, QStringLiteral("The file could not be written: %1 (%2)")
-                              .arg(settings, c.reason))
+        EXPECT_EQ(reason,
+                  QStringLiteral("The file could not be written: %1 (%2)").arg(settings, c.reason))
             << c.what;
         EXPECT_EQ(QFileInfo(settings).symLinkTarget(), c.target) << c.what;
         if (c.target != QStringLiteral("/dev/full"))
             EXPECT_EQ(Read(c.target), before) << c.what;
     }
     if (disk.IsMounted())
-        EXPECT_EQ(QDir(disk.Path(QString())).entryList(QDir::Files | QDir::Hidden | QDir::System,
-                                                       QDir::Name),
+        EXPECT_EQ(QDir(disk.Path(QString()))
+                      .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
                   QStringList({"filler", "settings.xml"}));
     QFile::remove(settings);
     ASSERT_TRUE(QFile::rename(settings + QStringLiteral(".kept"), settings));

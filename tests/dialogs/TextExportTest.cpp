@@ -316,9 +316,9 @@ TEST(TextExportFile, HoldsTheBomAndCrLfAndAFailedWriteLeavesTheOldFile)
     QFile::remove(folder.QPath("linked.txt"));
     if (disk.IsMounted()) {
         EXPECT_EQ(TestSupport::ReadFile(disk.Path("kept.txt")), QByteArray("old"));
-        EXPECT_EQ(QDir(disk.Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System,
-                                                QDir::Name),
-                  QStringList({"filler", "kept.txt"}));
+        EXPECT_EQ(
+            QDir(disk.Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+            QStringList({"filler", "kept.txt"}));
     }
     // Half of a surrogate pair (a character typed by its code) has no UTF-8 form: it would be
     // written as another character.

@@ -610,7 +610,9 @@ TEST_F(CommandLineTest, PrintsThatCannotBeWrittenAreReportedAndNeverEndWithCode0
     } cases[] = {
         {"the usage text", {}, 2},
         {"an unknown mode", {"-inp-img", Page(), "-out-xml", "r.xml", "-rec-mode", "words"}, 3},
-        {"the -debug prints", {"-inp-img", Page(), "-out-xml", "r.xml", "-rec-mode", "layout", "-debug"}, 0},
+        {"the -debug prints",
+         {"-inp-img", Page(), "-out-xml", "r.xml", "-rec-mode", "layout", "-debug"},
+         0},
         {"the self-tests' report", {"-run-tests"}, 0},
     };
     for (const auto& c : cases) {
@@ -664,7 +666,8 @@ TEST_F(CommandLineTest, SelfTestOutputsThatCannotBeWrittenAreNamedAndLeaveNothin
           "00000259_clipPolyFromFile.xml", "00001198.PT_FLOWING_TEXT_"})
         EXPECT_TRUE(outcome.err.contains("The self-test output was not written to "
                                          + QDir(folder.captured(1)).filePath(name).toUtf8()))
-            << name << "\n" << outcome.err.toStdString();
+            << name << "\n"
+            << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains(": No space left on device\n")) << outcome.err.toStdString();
     EXPECT_EQ(QDir(folder.captured(1)).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList());

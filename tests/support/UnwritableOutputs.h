@@ -1,10 +1,10 @@
 #pragma once
 // Test support: a console program run through the shell with its standard output sent where its
-// answer cannot be written whole: the device /dev/full and a link to it, a closed stream, a file that the size
-// limit cuts short after a line the shell wrote first, and files on a small full file system (one
-// the shell empties for the answer, one the answer is appended to). Each target says what its
-// file must hold afterwards; the full file system's targets are left out where the test may not
-// mount one.
+// answer cannot be written whole: the device /dev/full and a link to it, a closed stream, a file
+// that the size limit cuts short after a line the shell wrote first, and files on a small full file
+// system (one the shell empties for the answer, one the answer is appended to). Each target says
+// what its file must hold afterwards; the full file system's targets are left out where the test
+// may not mount one.
 
 #include "support/SmallFileSystem.h"
 
@@ -52,8 +52,8 @@ inline std::vector<UnwritableOutput> UnwritableOutputs(const QString& folder,
         {"/dev/full", start + QStringLiteral("> /dev/full"), full, 0, QString(), QByteArray()},
         {"a link to /dev/full", start + QStringLiteral("> '%1'").arg(link), full, 0, QString(),
          QByteArray()},
-        {"a closed stream", start + QStringLiteral(">&-"), QStringLiteral("Bad file descriptor"),
-         0, QString(), QByteArray()},
+        {"a closed stream", start + QStringLiteral(">&-"), QStringLiteral("Bad file descriptor"), 0,
+         QString(), QByteArray()},
         // Two blocks of 512 bytes; the signal is ignored so that the write fails instead.
         {"a file past the size limit after a line of the shell's",
          QStringLiteral("trap '' XFSZ; ulimit -f 2; exec > '%1'; echo before; %2")
@@ -73,8 +73,8 @@ inline std::vector<UnwritableOutput> UnwritableOutputs(const QString& folder,
     old.close();
     log.close();
     disk.Fill();
-    targets.push_back({"a file on a full disk", start + QStringLiteral("> '%1'").arg(none), full,
-                       0, none, ""});
+    targets.push_back(
+        {"a file on a full disk", start + QStringLiteral("> '%1'").arg(none), full, 0, none, ""});
     // Emptied by the shell, the file gives back the block of 4 KB the older answer took.
     targets.push_back({"a file on a full disk emptied for the answer",
                        start + QStringLiteral("> '%1'").arg(emptied), full, 4096, emptied, ""});
@@ -91,10 +91,9 @@ struct RedirectedRun
     QByteArray err;
 };
 
-inline RedirectedRun RunRedirected(const QString& program, const QStringList& arguments,
-                                   const UnwritableOutput& target,
-                                   const QProcessEnvironment& environment =
-                                       QProcessEnvironment::systemEnvironment())
+inline RedirectedRun
+RunRedirected(const QString& program, const QStringList& arguments, const UnwritableOutput& target,
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);

@@ -391,10 +391,10 @@ TEST(LayoutValidateToolTest, AnOutputThatCannotBeWrittenEndsWithCode3AndNoHalfTr
     const TestSupport::SmallFileSystem disk(64);
     for (const TestSupport::UnwritableOutput& target :
          TestSupport::UnwritableOutputs(folder.QPath(""), disk))
-        TestSupport::ExpectWrittenOrRefused(
-            target, TestSupport::RunRedirected(TOOL, {layout}, target),
-            QByteArray::fromStdString(whole.output), 0, 3,
-            "layoutvalidate: the output could not be written: ");
+        TestSupport::ExpectWrittenOrRefused(target,
+                                            TestSupport::RunRedirected(TOOL, {layout}, target),
+                                            QByteArray::fromStdString(whole.output), 0, 3,
+                                            "layoutvalidate: the output could not be written: ");
     if (!disk.IsMounted())
         std::printf("the full file system was left out: this test may not mount one\n");
 }
