@@ -14,11 +14,15 @@ namespace {
 
 // The stream is one per process, and so is the reason of its first failure.
 std::string g_FirstFailure;
+// The stream was closed when the program started: its writes fail for that reason.
+bool g_ClosedAtStart = false;
 
 void NoteFailure(int error)
 {
     if (!g_FirstFailure.empty())
         return;
+    if (g_ClosedAtStart)
+        error = EBADF;
     // A print that failed earlier may have left no reason behind.
     g_FirstFailure = error != 0 ? std::strerror(error) : "a write failed";
 }
@@ -39,15 +43,15 @@ CStandardOutput::CStandardOutput()
 {
     const int descriptor = ::fileno(stdout);
     // A program started with its output closed would print into the next file it opens, which
-    // takes the free descriptor: the descriptor is held by the null device instead, and the
-    // answer counts as not written.
+    // takes the free descriptor: the descriptor is held by a device that takes no byte instead,
+    // so that a print fails as it would have, and a program that prints nothing does not.
     if (descriptor >= 0 && ::fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) {
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null >= 0 && null != descriptor) {
-            ::dup2(null, descriptor);
-            ::close(null);
+        g_ClosedAtStart = true;
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (full >= 0 && full != descriptor) {
+            ::dup2(full, descriptor);
+            ::close(full);
         }
-        NoteFailure(EBADF);
         return;
     }
     struct stat status

@@ -20,9 +20,9 @@ namespace Ostrel {
 class CStandardOutput
 {
 public:
-    // Notes where the answer begins when the stream is a plain file. A stream closed when the
-    // program started has failed from the start ("Bad file descriptor"); its descriptor is given
-    // to the null device, so that no file the program opens later takes it and the prints.
+    // Notes where the answer begins when the stream is a plain file. On a stream closed when the
+    // program started every print fails ("Bad file descriptor"); its descriptor is taken, so that
+    // no file the program opens later takes it and the prints.
     CStandardOutput();
     CStandardOutput(const CStandardOutput&) = delete;
     CStandardOutput& operator=(const CStandardOutput&) = delete;

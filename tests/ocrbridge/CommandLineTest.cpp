@@ -599,7 +599,7 @@ TEST_F(CommandLineTest, RunTestsWritesEveryStageOfTheSamplePages)
 // What the program prints and cannot write (the usage text, the -debug prints, the self-tests'
 // report) ends the run with the message and, where it would have ended with 0, with 4; never
 // with 0. Every such output against every target where it cannot be written whole; an output
-// that fits is written whole. The result of a run with -debug is written whole all the same.
+// that fits is written whole, and so is the result of a run with -debug or without prints.
 TEST_F(CommandLineTest, PrintsThatCannotBeWrittenAreReportedAndNeverEndWithCode0)
 {
     const struct
@@ -614,6 +614,8 @@ TEST_F(CommandLineTest, PrintsThatCannotBeWrittenAreReportedAndNeverEndWithCode0
          {"-inp-img", Page(), "-out-xml", "r.xml", "-rec-mode", "layout", "-debug"},
          0},
         {"the self-tests' report", {"-run-tests"}, 0},
+        // Nothing printed: a closed stream loses nothing.
+        {"no prints", {"-inp-img", Page(), "-out-xml", "r.xml", "-rec-mode", "layout"}, 0},
     };
     for (const auto& c : cases) {
         TempFolder folder;
@@ -636,7 +638,7 @@ TEST_F(CommandLineTest, PrintsThatCannotBeWrittenAreReportedAndNeverEndWithCode0
                 target, run, whole.out, c.code, c.code == 0 ? 4 : c.code,
                 "The output was not written to the standard output stream: ",
                 QRegularExpression("ocrivane-self-tests-\\w+"));
-            if (c.arguments.contains("-debug"))
+            if (c.code == 0 && c.arguments.contains("-out-xml"))
                 EXPECT_EQ(SchemaErrors(folder.QPath("r.xml")), "") << target.what;
         }
     }
