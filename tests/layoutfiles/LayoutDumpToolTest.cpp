@@ -137,4 +137,18 @@ TEST(LayoutDumpToolTest, AnOutputThatCannotBeWrittenEndsWithCode3AndNoHalfSummar
                                             "layoutdump: the output could not be written: ");
     if (!disk.IsMounted())
         std::printf("the full file system was left out: this test may not mount one\n");
+
+    // Written in place (1<> FILE), the file holds bytes of its own after the summary's start,
+    // which are not the program's to cut: the file keeps its size.
+    const QString inPlace = folder.QPath("in-place.txt");
+    ASSERT_TRUE(TestSupport::WriteFile(inPlace, QByteArray(3000, 'x')));
+    const TestSupport::RedirectedRun run = TestSupport::RunRedirected(
+        TOOL, files,
+        {"in place",
+         QStringLiteral("trap '' XFSZ; ulimit -f 2; exec 1<> '%1'; exec \"$0\" \"$@\"")
+             .arg(inPlace),
+         QString(), 0, QString(), QByteArray()});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(TestSupport::ReadFile(inPlace),
+              QByteArray::fromStdString(whole.output).left(1024) + QByteArray(3000 - 1024, 'x'));
 }
