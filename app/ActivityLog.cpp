@@ -47,8 +47,13 @@ void CActivityLog::LogUndoRedo(const CUniString& operationLogMessage, bool isUnd
 
 void CActivityLog::Write(const CUniString& line)
 {
-    if (CLogging* logger = GetLogger())
-        logger->WriteLine(line);
+    CLogging* logger = GetLogger();
+    if (!logger)
+        return;
+    // A logger that never started (it is not installed) loses nothing that was expected.
+    const bool started = logger->IsStarted();
+    if (!logger->WriteLine(line) && started && !m_StopTold.exchange(true) && m_OnStopped)
+        m_OnStopped();
 }
 
 CLogging* CActivityLog::GetLogger()

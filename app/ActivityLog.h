@@ -7,9 +7,11 @@
 #include "foundation/UniString.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace Ostrel {
 
@@ -39,6 +41,10 @@ public:
     void LogOperation(const CUniString& operationLogMessage);
     // "UNDO " or "REDO " and the operation's log message.
     void LogUndoRedo(const CUniString& operationLogMessage, bool isUndo);
+    // Called once when the logger, once started, stops taking lines (it ended or stopped
+    // reading): every line from then on is lost. Called on the thread whose line was lost; set
+    // before the first line.
+    void SetStoppedHandler(std::function<void()> handler) { m_OnStopped = std::move(handler); }
 
 private:
     void Write(const CUniString& line);
@@ -53,6 +59,8 @@ private:
     // Guards making the logger; the logger serialises its own writes.
     std::mutex m_LoggerLock;
     std::unique_ptr<CLogging> m_Logger;
+    std::function<void()> m_OnStopped;
+    std::atomic<bool> m_StopTold{false};
 };
 
 } // namespace Ostrel

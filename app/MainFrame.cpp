@@ -25,6 +25,7 @@
 #include "document/QuilloraView.h"
 #include "foundation/ExtraFileHelper.h"
 #include "foundation/IniReader.h"
+#include "foundation/Logging.h"
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/MsXmlParameterWriter.h"
 #include "foundation/PageNamespace.h"
@@ -327,6 +328,20 @@ void CMainFrame::LoadSettings()
         ini.getKeyValue(CUniString("LoggingBufferSize"), CUniString("main"));
     m_ActivityLog = std::make_unique<CActivityLog>(bufferSize.isEmpty() ? 0 : bufferSize.ToInt(),
                                                    m_LogFolder, logOwn);
+    // The user takes the log for a record of the session: a log that ends early must say so.
+    m_ActivityLog->SetStoppedHandler([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_Prompts.ShowMessage(
+                    {QStringLiteral("Quillora"),
+                     QStringLiteral("The activity log stopped: the logger program %1 takes no more "
+                                    "lines. What is done from now on is not logged.")
+                         .arg(QLatin1String(CLogging::LOGGER_PROGRAM)),
+                     PromptButtons::Ok, PromptIcon::Warning});
+            },
+            Qt::QueuedConnection);
+    });
     if (m_DeveloperMode)
         m_ActivityLog->SetEnabled(true);
 

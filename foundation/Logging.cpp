@@ -179,6 +179,12 @@ bool CLogging::WriteLine(CUniString text)
     return true;
 }
 
+bool CLogging::IsStarted()
+{
+    CSingleLock lock(WriteLock());
+    return m_Started;
+}
+
 void CLogging::TurnOff()
 {
     if (m_WriteFd >= 0)

@@ -28,6 +28,8 @@ public:
     // Sends one record. A text of N code units or more is cut to N - 1 so that its NUL fits.
     // False when logging is off or the write failed (logging is then off).
     bool WriteLine(CUniString text);
+    // Whether the logger was started and has taken every record so far.
+    bool IsStarted();
 
 private:
     void StartLogger(CUniString logFolder, CUniString programName);

@@ -1,5 +1,7 @@
 #include "ocrbridge/DebugOutput.h"
 
+#include "platform/StandardOutput.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -15,7 +17,7 @@ void DebugPrint(const char* format, ...)
     va_start(arguments, format);
     std::vprintf(format, arguments);
     va_end(arguments);
-    std::fflush(stdout);
+    FlushStandardOutput();
 }
 
 } // namespace Ostrel

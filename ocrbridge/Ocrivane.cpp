@@ -3,7 +3,11 @@
 // interface the editor's OCR run relies on: 0 written, 2 no arguments, 3 a required option
 // missing or an unknown recognition mode, 4 the run failed. A run that fails for want of memory
 // ends with 4 and a line beginning "There is not enough memory to recognise the page", and
-// writes no result.
+// writes no result. What goes to the standard output stream (the usage text, the -debug prints,
+// the self-tests' report) and cannot be written there ends the run with "The output was not
+// written to the standard output stream: REASON" on the standard error stream and, where the
+// code would have been 0, with 4; a result the run wrote stays whole. The self-tests end with 4
+// when an output of theirs was not written.
 
 #include "foundation/MemoryFailure.h"
 #include "foundation/PageNamespace.h"
@@ -17,6 +21,7 @@
 #include "ocrbridge/ProgramFolder.h"
 #include "ocrbridge/SelfTests.h"
 #include "platform/AddressSpace.h"
+#include "platform/StandardOutput.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -223,8 +228,7 @@ int Run(int argc, char** argv)
         } else if (argument == "-debug") {
             DebugOutputEnabled = true;
         } else if (argument == "-run-tests") {
-            RunSelfTests();
-            return EXIT_WRITTEN;
+            return RunSelfTests() ? EXIT_WRITTEN : EXIT_EXPORT_FAILED;
         }
     }
     options.dataFolder = CUniString(options.dataFolder.trimmed());
@@ -340,13 +344,19 @@ void RunWithOneEngineThreadUnderALimit(char** argv)
 int main(int argc, char** argv)
 {
     RunWithOneEngineThreadUnderALimit(argv);
+    CStandardOutput output;
     // The engine and the libraries below it report a failed allocation (or a thread that could
     // not be started) by throwing: the run then fails as any other, saying why, instead of being
     // aborted.
+    int code = EXIT_EXPORT_FAILED;
     try {
-        return WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); });
+        code = WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); });
     } catch (const std::bad_alloc&) {
         PrintError(CUniString("There is not enough memory to recognise the page."));
-        return EXIT_EXPORT_FAILED;
     }
+    if (output.Finish())
+        return code;
+    std::fprintf(stderr, "The output was not written to the standard output stream: %s\n",
+                 output.Reason().c_str());
+    return code == EXIT_WRITTEN ? EXIT_EXPORT_FAILED : code;
 }

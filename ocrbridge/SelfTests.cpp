@@ -9,18 +9,25 @@
 #include "ocrbridge/DebugOutput.h"
 #include "ocrbridge/PageExporter.h"
 #include "ocrbridge/ResultConversion.h"
+#include "platform/FileNameBytes.h"
+#include "platform/FileReplacement.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace Ostrel {
 
@@ -56,11 +63,38 @@ struct PixDeleter
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
-void Write(CDocumentLayout* layout, const QString& path)
+// The outputs that were not written, each "PATH: REASON".
+using NotWritten = QStringList;
+
+void Write(CDocumentLayout* layout, const QString& path, NotWritten& notWritten)
 {
     CUniString name(path);
     CMsXmlDocLayoutWriter writer;
-    writer.WriteDocLayout(layout, name.ToC_Str(), false);
+    if (!writer.WriteDocLayout(layout, name.ToC_Str(), false))
+        notWritten += path + QStringLiteral(": ") + writer.GetErrorMsg();
+}
+
+// The image library writes straight into the file it is given: a temporary beside the mask's
+// file takes the bytes, so that a full disk leaves no half image under the mask's name.
+void WriteMask(Pix* mask, const QString& path, NotWritten& notWritten)
+{
+    QString reason;
+    const QString temporary = CreateTemporaryBeside(path, &reason);
+    if (temporary.isEmpty()) {
+        notWritten += path + QStringLiteral(": ") + reason;
+        return;
+    }
+    errno = 0;
+    if (pixWriteTiff(FileNameToBytes(temporary).constData(), mask, IFF_TIFF_G4, "w") != 0) {
+        const int error = errno;
+        ::unlink(FileNameToBytes(temporary).constData());
+        notWritten += path + QStringLiteral(": ")
+                      + (error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                    : QStringLiteral("the image could not be encoded"));
+        return;
+    }
+    if (!CommitTemporary(temporary, path, &reason))
+        notWritten += path + QStringLiteral(": ") + reason;
 }
 
 // Runs the engine on the first page, layout analysis or recognition, and hands the iterator
@@ -133,17 +167,17 @@ void ListBlocks(const SelfTestSettings& settings)
 }
 
 void ConvertLayout(const SelfTestSettings& settings, const char* title, bool useMasks,
-                   const QString& output)
+                   const QString& output, NotWritten& notWritten)
 {
     DebugPrint("%s", title);
     WithEngine(settings, false, [&](tesseract::PageIterator* iterator, int width, int height) {
         std::unique_ptr<CDocumentLayout> layout(CreatePage(width, height, ImageName(settings)));
         ConvertBlocks(layout.get(), iterator, useMasks, false);
-        Write(layout.get(), settings.Output(output));
+        Write(layout.get(), settings.Output(output), notWritten);
     });
 }
 
-void WriteBlockMasks(const SelfTestSettings& settings)
+void WriteBlockMasks(const SelfTestSettings& settings, NotWritten& notWritten)
 {
     DebugPrint("\nRegion images test:\n\n");
     WithEngine(settings, false, [&](tesseract::PageIterator* iterator, int, int) {
@@ -162,7 +196,7 @@ void WriteBlockMasks(const SelfTestSettings& settings)
             PixPtr mask(iterator->GetImage(tesseract::RIL_BLOCK, 1, nullptr, &maskLeft, &maskTop));
             if (!mask)
                 continue;
-            CUniString name(settings.Output(
+            const QString name(settings.Output(
                 QStringLiteral("%1.%2_%3_%4_%5_%6.tif")
                     .arg(settings.page,
                          QString::fromLatin1(PolyBlockTypeName(iterator->BlockType())))
@@ -170,13 +204,13 @@ void WriteBlockMasks(const SelfTestSettings& settings)
                     .arg(top)
                     .arg(right)
                     .arg(bottom)));
-            pixWriteTiff(name.ToC_Str(), mask.get(), IFF_TIFF_G4, "w");
+            WriteMask(mask.get(), name, notWritten);
         } while (iterator->Next(tesseract::RIL_BLOCK));
     });
 }
 
 void ConvertText(const SelfTestSettings& settings, const char* title, int level,
-                 const QString& output)
+                 const QString& output, NotWritten& notWritten)
 {
     DebugPrint("%s", title);
     WithEngine(settings, true, [&](tesseract::PageIterator* page, int width, int height) {
@@ -185,7 +219,7 @@ void ConvertText(const SelfTestSettings& settings, const char* title, int level,
         CReadingOrderGroup* listGroup = nullptr;
         ConvertBlocks(layout.get(), iterator, true, true);
         ConvertParagraphs(listGroup, layout.get(), iterator, level, true, false);
-        Write(layout.get(), settings.Output(output));
+        Write(layout.get(), settings.Output(output), notWritten);
     });
 }
 
@@ -195,25 +229,41 @@ CPageExporter ClipExporter(const SelfTestSettings& settings)
                          CUniString("SINGLE_BLOCK"));
 }
 
-void RunClipChecks(const SelfTestSettings& settings)
+// One run of the exporter, clipped as its Run clips (to the polygon's box when there is a
+// polygon), with the result written by the checks' writer: a run that gives no result (a
+// missing page or engine data) is told apart from a result that cannot be written.
+void ExportClipped(const SelfTestSettings& settings, const ClipRectangle* clipRect,
+                   CRegionPointList* polygon, const QString& input, const QString& output,
+                   NotWritten& notWritten)
 {
-    const CUniString input(settings.Input(settings.page + QStringLiteral(".tif")));
+    CPageExporter exporter = ClipExporter(settings);
+    const ClipRectangle polygonBox = polygon ? ClipRectangle{polygon->GetBBX1(), polygon->GetBBY1(),
+                                                             polygon->GetBBX2(), polygon->GetBBY2()}
+                                             : ClipRectangle{};
+    std::unique_ptr<CDocumentLayout> layout =
+        exporter.RunRecognition(polygon ? &polygonBox : clipRect, polygon, CUniString(input));
+    if (layout)
+        Write(layout.get(), settings.Output(output), notWritten);
+    else
+        DebugPrint("no result: %s\n", exporter.GetErrorMsg().toUtf8().constData());
+    DebugPrint("\n");
+}
+
+void RunClipChecks(const SelfTestSettings& settings, NotWritten& notWritten)
+{
+    const QString input = settings.Input(settings.page + QStringLiteral(".tif"));
 
     DebugPrint("\nUse clip window test:\n\n");
-    ClipExporter(settings).RunWithClipRect(
-        &settings.clipRect, input,
-        CUniString(settings.Output(settings.page + QStringLiteral("_clip.xml"))));
-    DebugPrint("\n");
+    ExportClipped(settings, &settings.clipRect, nullptr, input,
+                  settings.page + QStringLiteral("_clip.xml"), notWritten);
 
     DebugPrint("\nUse clip polygon test:\n\n");
     CRegionPointList triangle;
     triangle.AddPoint(settings.clipRect.left, settings.clipRect.top);
     triangle.AddPoint(settings.clipRect.right, settings.clipRect.top);
     triangle.AddPoint(settings.clipRect.left, settings.clipRect.bottom);
-    ClipExporter(settings).Run(
-        &triangle, input,
-        CUniString(settings.Output(settings.page + QStringLiteral("_clipPoly.xml"))));
-    DebugPrint("\n");
+    ExportClipped(settings, nullptr, &triangle, input,
+                  settings.page + QStringLiteral("_clipPoly.xml"), notWritten);
 
     DebugPrint("\nUse clip polygon file test:\n\n");
     CUniString error;
@@ -223,49 +273,53 @@ void RunClipChecks(const SelfTestSettings& settings)
         DebugPrint("could not read the polygon: %s\n\n", error.toUtf8().constData());
         return;
     }
-    ClipExporter(settings).Run(
-        polygon.get(), CUniString(settings.Input(settings.secondPage + QStringLiteral(".tif"))),
-        CUniString(settings.Output(settings.secondPage + QStringLiteral("_clipPolyFromFile.xml"))));
-    DebugPrint("\n");
+    ExportClipped(settings, nullptr, polygon.get(),
+                  settings.Input(settings.secondPage + QStringLiteral(".tif")),
+                  settings.secondPage + QStringLiteral("_clipPolyFromFile.xml"), notWritten);
 }
 
 } // namespace
 
-void RunSelfTests()
+bool RunSelfTests()
 {
     DebugOutputEnabled = true;
     SelfTestSettings settings;
     settings.dataFolder = SelfTestDataFolder();
     QTemporaryDir output(QDir::tempPath() + QStringLiteral("/ocrivane-self-tests-XXXXXX"));
     if (!output.isValid()) {
-        std::printf("No output folder can be made in %s: %s\n",
-                    QDir::tempPath().toUtf8().constData(),
-                    output.errorString().toUtf8().constData());
-        return;
+        std::fprintf(stderr, "No output folder can be made in %s: %s\n",
+                     QDir::tempPath().toUtf8().constData(),
+                     output.errorString().toUtf8().constData());
+        return false;
     }
     output.setAutoRemove(false);
     settings.outputFolder = output.path() + u'/';
     DebugPrint("Results in %s\n", output.path().toUtf8().constData());
 
+    NotWritten notWritten;
     ListBlocks(settings);
     ConvertLayout(settings, "\nCreate page from layout analysis test:\n\n", false,
-                  settings.page + QStringLiteral("_bb.xml"));
-    WriteBlockMasks(settings);
+                  settings.page + QStringLiteral("_bb.xml"), notWritten);
+    WriteBlockMasks(settings, notWritten);
     ConvertLayout(settings, "Use shrinker on region images test:\n\n", true,
-                  settings.page + QStringLiteral(".xml"));
+                  settings.page + QStringLiteral(".xml"), notWritten);
     ConvertText(settings, "\nCreate page with text test:\n\n", RECOGNITION_LEVEL_REGIONS,
-                settings.page + QStringLiteral("_text.xml"));
+                settings.page + QStringLiteral("_text.xml"), notWritten);
     ConvertText(settings, "\nCreate page with text lines test:\n\n", RECOGNITION_LEVEL_TEXT_LINES,
-                settings.page + QStringLiteral("_tl.xml"));
+                settings.page + QStringLiteral("_tl.xml"), notWritten);
     ConvertText(settings, "\nCreate page with words test:\n\n", RECOGNITION_LEVEL_WORDS,
-                settings.page + QStringLiteral("_words.xml"));
+                settings.page + QStringLiteral("_words.xml"), notWritten);
     ConvertText(settings, "\nCreate page with glyphs test:\n\n", RECOGNITION_LEVEL_GLYPHS,
-                settings.page + QStringLiteral("_glyphs.xml"));
-    RunClipChecks(settings);
+                settings.page + QStringLiteral("_glyphs.xml"), notWritten);
+    RunClipChecks(settings, notWritten);
 
+    for (const QString& failure : notWritten)
+        std::fprintf(stderr, "The self-test output was not written to %s\n",
+                     failure.toUtf8().constData());
     std::printf("\nPress ENTER to continue\n");
     std::fflush(stdout);
     std::getchar();
+    return notWritten.isEmpty();
 }
 
 } // namespace Ostrel

@@ -10,7 +10,11 @@
 // every file gave a layout, 1 otherwise and 2 for a wrong command line. When memory runs out (or
 // a thread cannot be started) the run stops with exit code 1 and "FILE: there is not enough
 // memory to read it" on the standard error stream, FILE the file being read (or "layoutdump"
-// before any), whatever it printed for the files before.
+// before any), whatever it printed for the files before. When the output cannot be written (a
+// full disk, a device such as /dev/full, a closed stream) the run stops at the first file whose
+// summary did not reach it, with exit code 3 and "layoutdump: the output could not be written:
+// REASON" on the standard error stream; an output file the shell opened for it (> FILE) is cut
+// back to where the program began (platform/StandardOutput.h).
 
 #include "foundation/MemoryFailure.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -25,6 +29,7 @@
 #include "layout/Word.h"
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "platform/StandardOutput.h"
 
 #include <QCoreApplication>
 
@@ -38,6 +43,8 @@
 using namespace Ostrel;
 
 namespace {
+
+constexpr int EXIT_NOT_WRITTEN = 3;
 
 std::string Text(const QString& text)
 {
@@ -151,7 +158,14 @@ int NotEnoughMemory()
     return 1;
 }
 
-int Run(int argc, char** argv)
+int OutputNotWritten(const CStandardOutput& output)
+{
+    std::fprintf(stderr, "layoutdump: the output could not be written: %s\n",
+                 output.Reason().c_str());
+    return EXIT_NOT_WRITTEN;
+}
+
+int Run(int argc, char** argv, CStandardOutput& output)
 {
     // No event loop runs here: without the GLib one, no allocation of that library (which ends
     // the process when it fails) is made.
@@ -200,6 +214,9 @@ int Run(int argc, char** argv)
         }
         if (layouts.empty())
             result = 1;
+        // The files after one whose summary was lost would be read for nothing.
+        if (!output.Check())
+            return EXIT_NOT_WRITTEN;
     }
     return result;
 }
@@ -208,9 +225,14 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    CStandardOutput output;
+    int result = 0;
     try {
-        return WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); });
+        result = WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv, output); });
     } catch (const std::bad_alloc&) {
         return NotEnoughMemory();
     }
+    if (!output.Finish() || result == EXIT_NOT_WRITTEN)
+        return OutputNotWritten(output);
+    return result;
 }

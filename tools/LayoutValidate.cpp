@@ -15,7 +15,10 @@
 // library it uses, ends the run with exit code 1 and "LAYOUT: there is not enough memory to
 // validate it" on the standard error stream, never with a result that lacks what a rule could
 // not compute. Where the image library cannot start a worker thread, the validation runs again
-// on the program's own thread.
+// on the program's own thread. A result tree that cannot be written (a full disk, a device such
+// as /dev/full, a closed stream) ends the run with exit code 3 and "layoutvalidate: the output
+// could not be written: REASON" on the standard error stream; an output file the shell opened
+// for it (> FILE) is cut back to where the program began (platform/StandardOutput.h).
 
 #include "foundation/MsXmlParameterReader.h"
 #include "foundation/PageXmlValidatorProvider.h"
@@ -28,6 +31,7 @@
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "platform/FileNameBytes.h"
+#include "platform/StandardOutput.h"
 #include "validation/DocLayoutValidator.h"
 #include "validation/ValidationMessage.h"
 
@@ -43,6 +47,8 @@
 using namespace Ostrel;
 
 namespace {
+
+constexpr int EXIT_NOT_WRITTEN = 3;
 
 const char USAGE[] = "usage: layoutvalidate [--checks N] [--filter N] [--text-filter FILE] "
                      "[--program-folder DIR] LAYOUT [IMAGE]\n";
@@ -181,9 +187,17 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    CStandardOutput output;
+    int result = 0;
     try {
-        return WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); }, IsImageMemoryFailure);
+        result =
+            WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); }, IsImageMemoryFailure);
     } catch (const std::bad_alloc&) {
         return NotEnoughMemory();
     }
+    if (output.Finish())
+        return result;
+    std::fprintf(stderr, "layoutvalidate: the output could not be written: %s\n",
+                 output.Reason().c_str());
+    return EXIT_NOT_WRITTEN;
 }

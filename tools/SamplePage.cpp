@@ -1,13 +1,18 @@
 // samplepage: renders the sample page that the editor opens without a file: a colour page image
 // (dark text on tinted paper), its black-and-white twin and the PAGE file describing its regions,
 // text lines and words. Usage: samplepage <folder>; writes page.png, pageb.png and page.xml.
+// Each file is replaced whole or not at all; the exit code is 0 when all three were written, 1
+// when one was not (its name and the reason on the standard error stream) and 2 for a wrong
+// command line.
+
+#include "platform/FileNameBytes.h"
+#include "platform/FileReplacement.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,11 +137,15 @@ int main(int argc, char** argv)
     cv::Mat bilevel;
     cv::cvtColor(page, grey, cv::COLOR_BGR2GRAY);
     cv::threshold(grey, bilevel, 160, 255, cv::THRESH_BINARY);
-    if (!cv::imwrite(folder + "page.png", page) || !cv::imwrite(folder + "pageb.png", bilevel)) {
-        std::fprintf(stderr, "samplepage: cannot write the images to %s\n", folder.c_str());
+    // Every file is made before the first is written: a page that cannot be encoded replaces
+    // none of them.
+    std::vector<uchar> colour;
+    std::vector<uchar> blackAndWhite;
+    if (!cv::imencode(".png", page, colour) || !cv::imencode(".png", bilevel, blackAndWhite)) {
+        std::fprintf(stderr, "samplepage: the images cannot be encoded\n");
         return 1;
     }
-    std::ofstream xml(folder + "page.xml");
+    std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
            "pcGtsId=\"sample\">\n"
@@ -149,5 +158,26 @@ int main(int argc, char** argv)
            "regionRef=\"r2\"/>"
         << "<RegionRefIndexed index=\"2\" regionRef=\"r3\"/></OrderedGroup></ReadingOrder>\n"
         << regions.str() << "\n</Page>\n</PcGts>\n";
-    return xml ? 0 : 1;
+    const std::string text = xml.str();
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        {"page.png",
+         QByteArray(reinterpret_cast<const char*>(colour.data()), qsizetype(colour.size()))},
+        {"pageb.png", QByteArray(reinterpret_cast<const char*>(blackAndWhite.data()),
+                                 qsizetype(blackAndWhite.size()))},
+        {"page.xml", QByteArray(text.data(), qsizetype(text.size()))},
+    };
+    for (const auto& file : files) {
+        const QString path = Ostrel::FileNameFromBytes(folder + file.name);
+        QString reason;
+        if (!Ostrel::WriteFileReplacing(path, file.bytes, &reason)) {
+            std::fprintf(stderr, "samplepage: %s was not written: %s\n",
+                         (folder + file.name).c_str(), reason.toUtf8().constData());
+            return 1;
+        }
+    }
+    return 0;
 }

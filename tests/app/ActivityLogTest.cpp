@@ -3,11 +3,13 @@
 #include "support/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -126,4 +128,44 @@ TEST_F(ActivityLogTest, OnlyOldTextFilesOfItsOwnFolderAreDeleted)
                       file.stays || !dedicated)
                 << file.name << " dedicated " << dedicated;
     }
+}
+
+// A logger that ends at once: the lines after it are lost, which the log tells once, however
+// many more come and from whichever thread. A logger that was never found loses nothing that was
+// expected, and nothing is told.
+TEST_F(ActivityLogTest, ALoggerThatStopsTakingLinesIsToldOnceAndAMissingOneNever)
+{
+    QTemporaryDir programs;
+    ASSERT_TRUE(programs.isValid());
+    const QString script = programs.filePath(QStringLiteral("OstrelLogger"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexit 0\n");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    struct Case
+    {
+        const char* what;
+        QByteArray path;
+        int told;
+    } cases[] = {{"a logger that ends", programs.path().toUtf8() + ':' + path, 1},
+                 {"no logger", programs.path().toUtf8() + "/missing", 0}};
+    for (const Case& c : cases) {
+        qputenv("PATH", c.path);
+        std::atomic<int> told{0};
+        CActivityLog log(0, Folder(), true);
+        log.SetStoppedHandler([&told] { ++told; });
+        log.SetEnabled(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (told == 0 && std::chrono::steady_clock::now() < deadline && c.told > 0) {
+            log.LogText(std::nullopt, CUniString("Save"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::thread backup([&log] { log.LogText(std::nullopt, CUniString("Auto Save")); });
+        log.LogText(std::nullopt, CUniString("Save"));
+        backup.join();
+        EXPECT_EQ(told, c.told) << c.what;
+    }
+    qputenv("PATH", path);
 }

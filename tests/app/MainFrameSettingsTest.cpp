@@ -9,8 +9,10 @@
 #include "support/ProgramFolder.h"
 #include "support/ScriptedPromptService.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -509,4 +511,37 @@ TEST(MainFrameSettings, TheNewDocumentHostComesFromTheStartUpFileElseFromTheLast
                              "were empty."));
     CPageNamespace::SetConfiguredHost(CUniString());
     CPageNamespace::SetLastReadHost(CUniString());
+}
+
+// In developer mode the log is on from the start; its logger ends at once, so that the log's
+// lines are lost from then on: the user is told once, on the GUI thread.
+TEST(MainFrameSettings, AnActivityLogWhoseLoggerStopsIsToldOnce)
+{
+    ProgramFolder folder;
+    folder.Write(QStringLiteral("developer_key.txt"), "");
+    ASSERT_TRUE(QDir().mkpath(folder.Root() + QStringLiteral("bin")));
+    ProgramFolder::WriteAt(folder.Root() + QStringLiteral("bin/OstrelLogger"),
+                           "#!/bin/sh\nexit 0\n");
+    ASSERT_TRUE(QFile::setPermissions(folder.Root() + QStringLiteral("bin/OstrelLogger"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const ScopedEnvironment path("PATH", (folder.Root() + QStringLiteral("bin:")).toUtf8()
+                                             + qgetenv("PATH"));
+    TestSupport::ScriptedPromptService prompts;
+    CMainFrame frame(prompts, folder.Program());
+    frame.LoadSettings();
+    ASSERT_TRUE(frame.IsLogging());
+    prompts.ExpectMessage();
+    const auto told = [&prompts] { return !prompts.Asked().empty(); };
+    for (int i = 0; i < 1000 && !told(); ++i) {
+        frame.Log(std::nullopt, CUniString("Save"));
+        QTest::qWait(10);
+    }
+    for (int i = 0; i < 10; ++i)
+        frame.Log(std::nullopt, CUniString("Save"));
+    QTest::qWait(50);
+    ASSERT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_TRUE(prompts.Asked()[0].onGuiThread);
+    EXPECT_EQ(prompts.Asked()[0].text,
+              QStringLiteral("The activity log stopped: the logger program OstrelLogger takes no "
+                             "more lines. What is done from now on is not logged."));
 }

@@ -9,9 +9,11 @@
 
 #include "DocumentFixture.h"
 
+#include "app/RecentDocuments.h"
 #include "document/BackupEngine.h"
 #include "support/FileSizeLimit.h"
 #include "support/Screens.h"
+#include "support/SmallFileSystem.h"
 #include "support/WaitingAlgorithm.h"
 
 #include <QDir>
@@ -21,6 +23,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 using namespace Ostrel;
 using Kind = TestSupport::ScriptedPromptService::Kind;
@@ -455,6 +458,57 @@ TEST_F(FailingSaveTest, ASettingsFileThatCannotBeWrittenStaysAsItWasAndClosingSa
                              "written: %1 (File too large)")
                   .arg(settings));
     EXPECT_EQ(Read(settings), before);
+}
+
+// The settings file, with the recent list in it, where it cannot be replaced: a link to
+// /dev/full and a link to a file on a full disk. The file there stays as it was, and the recent
+// entry added meanwhile is written by the next save that can.
+TEST_F(FailingSaveTest, SettingsOnAFullDeviceStayAsTheyWereAndTheRecentListIsKept)
+{
+    ASSERT_TRUE(m_Frame->SaveSettings());
+    const QString settings = m_Folder.Settings() + QStringLiteral("quillora_settings.xml");
+    const QByteArray before = Read(settings);
+    ASSERT_FALSE(before.isEmpty());
+    const QString recent = Path(QStringLiteral("recent-page.xml"));
+    m_Frame->GetRecentDocuments()->AddEntry(CUniString(recent), CUniString(), CUniString());
+    TestSupport::SmallFileSystem disk(64);
+    struct Case
+    {
+        const char* what;
+        QString target;
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {"a link to /dev/full", QStringLiteral("/dev/full"), QStringLiteral("Not a regular file")}};
+    if (disk.IsMounted()) {
+        ASSERT_TRUE(QFile::copy(settings, disk.Path(QStringLiteral("settings.xml"))));
+        disk.Fill();
+        cases.push_back({"a link to a file on a full disk",
+                         disk.Path(QStringLiteral("settings.xml")),
+                         QStringLiteral("No space left on device")});
+    }
+    ASSERT_TRUE(QFile::rename(settings, settings + QStringLiteral(".kept")));
+    for (const Case& c : cases) {
+        QFile::remove(settings);
+        ASSERT_TRUE(QFile::link(c.target, settings)) << c.what;
+        CUniString reason;
+        EXPECT_FALSE(m_Frame->SaveSettings(&reason)) << c.what;
+        EXPECT_EQ(reason,
+                  QStringLiteral("The file could not be written: %1 (%2)").arg(settings, c.reason))
+            << c.what;
+        EXPECT_EQ(QFileInfo(settings).symLinkTarget(), c.target) << c.what;
+        if (c.target != QStringLiteral("/dev/full"))
+            EXPECT_EQ(Read(c.target), before) << c.what;
+    }
+    if (disk.IsMounted())
+        EXPECT_EQ(QDir(disk.Path(QString()))
+                      .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                  QStringList({"filler", "settings.xml"}));
+    QFile::remove(settings);
+    ASSERT_TRUE(QFile::rename(settings + QStringLiteral(".kept"), settings));
+    EXPECT_EQ(Read(settings), before);
+    EXPECT_TRUE(m_Frame->SaveSettings());
+    EXPECT_TRUE(Read(settings).contains(recent.toUtf8()));
 }
 
 TEST_F(FailingSaveTest, TheFrameStaysWhenADocumentsSaveFailsOnClosing)

@@ -9,12 +9,15 @@
 #include "layout/Word.h"
 #include "support/FileSizeLimit.h"
 #include "support/Screens.h"
+#include "support/SmallFileSystem.h"
 #include "support/StandInHost.h"
 #include "support/TempFolder.h"
 
 #include "document/UndoFixture.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -22,6 +25,9 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -291,6 +297,29 @@ TEST(TextExportFile, HoldsTheBomAndCrLfAndAFailedWriteLeavesTheOldFile)
     }
     EXPECT_EQ(error, QStringLiteral("File too large"));
     EXPECT_EQ(folder.Read("kept.txt"), QByteArray("\xEF\xBB\xBFold"));
+    // Where the name is a link to /dev/full, and to a file on a full disk.
+    TestSupport::SmallFileSystem disk(64);
+    std::vector<std::pair<QString, QString>> links = {
+        {QStringLiteral("/dev/full"), QStringLiteral("Not a regular file")}};
+    if (disk.IsMounted()) {
+        ASSERT_TRUE(TestSupport::WriteFile(disk.Path("kept.txt"), "old"));
+        disk.Fill();
+        links.emplace_back(disk.Path("kept.txt"), QStringLiteral("No space left on device"));
+    }
+    for (const auto& [target, reason] : links) {
+        QFile::remove(folder.QPath("linked.txt"));
+        ASSERT_TRUE(QFile::link(target, folder.QPath("linked.txt")));
+        EXPECT_FALSE(CTextExportDialog::SaveText(folder.QPath("linked.txt"),
+                                                 QString(1000, QLatin1Char('x')), &error));
+        EXPECT_EQ(error, reason) << target.toStdString();
+    }
+    QFile::remove(folder.QPath("linked.txt"));
+    if (disk.IsMounted()) {
+        EXPECT_EQ(TestSupport::ReadFile(disk.Path("kept.txt")), QByteArray("old"));
+        EXPECT_EQ(
+            QDir(disk.Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+            QStringList({"filler", "kept.txt"}));
+    }
     // Half of a surrogate pair (a character typed by its code) has no UTF-8 form: it would be
     // written as another character.
     const struct

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <memory>
 #include <tuple>
 #include <typeinfo>
+#include <utility>
 
 using namespace Ostrel;
 
@@ -1237,4 +1239,25 @@ TEST_F(ImageFilesTest, TransparencyThatIsNotKeptIsSaid)
         EXPECT_EQ(image->GetImageInfo()->incomplete, note) << name;
         EXPECT_EQ(image->GetMat().channels(), 3) << name;
     }
+}
+
+// A name that is a link to /dev/full, black-and-white TIFF and colour PNG alike: the save says
+// why it was refused, the link stays and nothing is left beside it.
+TEST_F(ImageFilesTest, ASaveThroughALinkToTheFullDeviceIsRefusedAndLeavesTheLink)
+{
+    std::unique_ptr<COpenCvBiLevelImage> bilevel(
+        COpenCvBiLevelImage::Create(40, 30, RGBCOLOUR_WHITE));
+    std::unique_ptr<COpenCvImage> colour(COpenCvImage::CreateFromMat(
+        COpenCvImage::KIND_COLOUR, cv::Mat(30, 40, CV_8UC3, cv::Scalar::all(200)), false));
+    for (const auto& [name, image] :
+         {std::pair<const char*, COpenCvImage*>{"page.tif", bilevel.get()},
+          {"page.png", colour.get()}}) {
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), Path(name)));
+        QString reason;
+        EXPECT_FALSE(SaveOpenCvImage(image, CUniString(Path(name)), &reason)) << name;
+        EXPECT_EQ(reason, QStringLiteral("Not a regular file")) << name;
+        EXPECT_EQ(QFileInfo(Path(name)).symLinkTarget(), QStringLiteral("/dev/full")) << name;
+    }
+    EXPECT_EQ(QDir(Path("")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              (QStringList{"page.png", "page.tif"}));
 }

@@ -1,7 +1,9 @@
 // The layout dump program on fixture files: what it prints and its exit code.
 
 #include "support/FailingResources.h"
+#include "support/TempFolder.h"
 #include "support/ToolRun.h"
+#include "support/UnwritableOutputs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -110,4 +113,42 @@ TEST(LayoutDumpToolTest, InjectedFailuresEndInTheWholeSummaryOrTheMemoryMessage)
         EXPECT_EQ(noThreads.exitCode, 0) << noThreads.err.toStdString();
         EXPECT_EQ(noThreads.out, whole.out);
     }
+}
+
+// A summary that does not reach its reader ends the run with exit code 3 and the reason, never
+// with 0: on every target where the output cannot be written whole, with a summary of forty
+// files (some 20 KB) that more than fills what room there is. A file the shell emptied for it
+// holds nothing of it afterwards.
+TEST(LayoutDumpToolTest, AnOutputThatCannotBeWrittenEndsWithCode3AndNoHalfSummary)
+{
+    TestSupport::TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    const TestSupport::SmallFileSystem disk(64);
+    QStringList files;
+    for (int i = 0; i < 40; ++i)
+        files += DATA + "page-2013-07-15.xml";
+    const ToolRun whole = Dump(files);
+    ASSERT_EQ(whole.exitCode, 0);
+    ASSERT_GT(whole.output.size(), 16000u);
+    for (const TestSupport::UnwritableOutput& target :
+         TestSupport::UnwritableOutputs(folder.QPath(""), disk))
+        TestSupport::ExpectWrittenOrRefused(target, TestSupport::RunRedirected(TOOL, files, target),
+                                            QByteArray::fromStdString(whole.output), 0, 3,
+                                            "layoutdump: the output could not be written: ");
+    if (!disk.IsMounted())
+        std::printf("the full file system was left out: this test may not mount one\n");
+
+    // Written in place (1<> FILE), the file holds bytes of its own after the summary's start,
+    // which are not the program's to cut: the file keeps its size.
+    const QString inPlace = folder.QPath("in-place.txt");
+    ASSERT_TRUE(TestSupport::WriteFile(inPlace, QByteArray(3000, 'x')));
+    const TestSupport::RedirectedRun run = TestSupport::RunRedirected(
+        TOOL, files,
+        {"in place",
+         QStringLiteral("trap '' XFSZ; ulimit -f 2; exec 1<> '%1'; exec \"$0\" \"$@\"")
+             .arg(inPlace),
+         QString(), 0, QString(), QByteArray()});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(TestSupport::ReadFile(inPlace),
+              QByteArray::fromStdString(whole.output).left(1024) + QByteArray(3000 - 1024, 'x'));
 }

@@ -6,6 +6,7 @@
 #include "support/ManyScanJpeg.h"
 #include "support/SmallFileSystem.h"
 #include "support/TempFolder.h"
+#include "support/UnwritableOutputs.h"
 
 #include <QDir>
 #include <QFile>
@@ -593,6 +594,85 @@ TEST_F(CommandLineTest, RunTestsWritesEveryStageOfTheSamplePages)
         lines += TextOf(line);
     EXPECT_EQ(lines,
               QStringList({TestPage::Lines()[2].join(u' '), TestPage::Lines()[3].join(u' ')}));
+}
+
+// What the program prints and cannot write (the usage text, the -debug prints, the self-tests'
+// report) ends the run with the message and, where it would have ended with 0, with 4; never
+// with 0. Every such output against every target where it cannot be written whole; an output
+// that fits is written whole, and so is the result of a run with -debug or without prints.
+TEST_F(CommandLineTest, PrintsThatCannotBeWrittenAreReportedAndNeverEndWithCode0)
+{
+    const struct
+    {
+        const char* what;
+        QStringList arguments;
+        int code;
+    } cases[] = {
+        {"the usage text", {}, 2},
+        {"an unknown mode", {"-inp-img", Page(), "-out-xml", "r.xml", "-rec-mode", "words"}, 3},
+        {"the -debug prints",
+         {"-inp-img", Page(), "-out-xml", "r.xml", "-rec-mode", "layout", "-debug"},
+         0},
+        {"the self-tests' report", {"-run-tests"}, 0},
+        // Nothing printed: a closed stream loses nothing.
+        {"no prints", {"-inp-img", Page(), "-out-xml", "r.xml", "-rec-mode", "layout"}, 0},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        ASSERT_TRUE(folder.IsValid());
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings(QRegularExpression("^r.xml$"), folder.QPath("r.xml"));
+        const Outcome whole = RunOcrivane(arguments, folder.QPath(""));
+        ASSERT_EQ(whole.exitCode, c.code) << c.what << whole.err.toStdString();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("TMPDIR"), folder.QPath(""));
+        const SmallFileSystem disk(64);
+        for (const TestSupport::UnwritableOutput& target :
+             TestSupport::UnwritableOutputs(folder.QPath(""), disk)) {
+            QFile::remove(folder.QPath("r.xml"));
+            const TestSupport::RedirectedRun run = TestSupport::RunRedirected(
+                QStringLiteral(OSTREL_PROGRAM_DIR "/ocrivane"), arguments, target, environment);
+            SCOPED_TRACE(c.what);
+            TestSupport::ExpectWrittenOrRefused(
+                target, run, whole.out, c.code, c.code == 0 ? 4 : c.code,
+                "The output was not written to the standard output stream: ",
+                QRegularExpression("ocrivane-self-tests-\\w+"));
+            if (c.code == 0 && c.arguments.contains("-out-xml"))
+                EXPECT_EQ(SchemaErrors(folder.QPath("r.xml")), "") << target.what;
+        }
+    }
+}
+
+// The self-tests' outputs on a full disk: each that a check made is named with the reason, the
+// run ends with 4, and no part of any is left.
+TEST_F(CommandLineTest, SelfTestOutputsThatCannotBeWrittenAreNamedAndLeaveNothing)
+{
+    SmallFileSystem disk(1024);
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    ASSERT_TRUE(QDir().mkpath(disk.Path("Tesseract/input")));
+    ASSERT_TRUE(QFile::copy(Page(), disk.Path("Tesseract/input/00001198.tif")));
+    ASSERT_TRUE(QFile::copy(Page(), disk.Path("Tesseract/input/00000259.tif")));
+    ASSERT_TRUE(TestSupport::WriteFile(disk.Path("Tesseract/input/00000259.txt"),
+                                       "60,600\n1500,600\n1500,830\n60,830"));
+    disk.Fill();
+    const Outcome outcome = RunOcrivane({"-run-tests"}, disk.Path(""));
+    EXPECT_EQ(outcome.exitCode, 4);
+    const QRegularExpressionMatch folder =
+        QRegularExpression("Results in ([^\n]+)\n").match(QString::fromUtf8(outcome.out));
+    ASSERT_TRUE(folder.hasMatch()) << outcome.out.toStdString();
+    for (const char* name :
+         {"00001198_bb.xml", "00001198.xml", "00001198_text.xml", "00001198_tl.xml",
+          "00001198_words.xml", "00001198_glyphs.xml", "00001198_clip.xml", "00001198_clipPoly.xml",
+          "00000259_clipPolyFromFile.xml", "00001198.PT_FLOWING_TEXT_"})
+        EXPECT_TRUE(outcome.err.contains("The self-test output was not written to "
+                                         + QDir(folder.captured(1)).filePath(name).toUtf8()))
+            << name << "\n"
+            << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(": No space left on device\n")) << outcome.err.toStdString();
+    EXPECT_EQ(QDir(folder.captured(1)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList());
 }
 
 } // namespace

@@ -16,12 +16,15 @@
 #include "support/ForeignNames.h"
 #include "support/MemoryBound.h"
 #include "support/ToolRun.h"
+#include "support/UnwritableOutputs.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
+#include <cstdio>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -367,4 +370,31 @@ TEST(LayoutValidateToolTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessa
         TestSupport::RunFailing(program, arguments, {"OSTREL_FAIL_THREADS=1"});
     EXPECT_EQ(noThreads.exitCode, 0) << noThreads.err.toStdString();
     EXPECT_EQ(noThreads.out, whole.out);
+}
+
+// A result tree that does not reach its reader ends the run with exit code 3 and the reason,
+// never with 0: on every target where the output cannot be written whole, with the tree of thirty
+// overlapping regions (some 17 KB) that more than fills what room there is. A file the shell
+// emptied for it holds nothing of it afterwards.
+TEST(LayoutValidateToolTest, AnOutputThatCannotBeWrittenEndsWithCode3AndNoHalfTree)
+{
+    TestSupport::TempFolder folder;
+    ASSERT_TRUE(folder.IsValid());
+    std::string regions;
+    for (int i = 0; i < 30; ++i)
+        regions += "<TextRegion id=\"r" + std::to_string(i) + "\">" + Box(10 + i, 10, 40 + i, 40)
+                   + "</TextRegion>";
+    const QString layout = QString::fromStdString(folder.Write("page.xml", Page(regions)));
+    const ToolRun whole = RunTool({layout});
+    ASSERT_EQ(whole.exitCode, 0);
+    ASSERT_GT(whole.output.size(), 12000u);
+    const TestSupport::SmallFileSystem disk(64);
+    for (const TestSupport::UnwritableOutput& target :
+         TestSupport::UnwritableOutputs(folder.QPath(""), disk))
+        TestSupport::ExpectWrittenOrRefused(target,
+                                            TestSupport::RunRedirected(TOOL, {layout}, target),
+                                            QByteArray::fromStdString(whole.output), 0, 3,
+                                            "layoutvalidate: the output could not be written: ");
+    if (!disk.IsMounted())
+        std::printf("the full file system was left out: this test may not mount one\n");
 }
