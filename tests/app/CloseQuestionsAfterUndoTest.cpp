@@ -40,9 +40,10 @@ protected:
         const int height = 40 + lines * LINE_PITCH;
         WriteBiLevelImage(name + QStringLiteral(".tif"), 400, height,
                           {QRect(2, 2, 4, 4), QRect(40, 25, 300, 4)});
-        QString body = QStringLiteral("<Border>%1</Border><TextRegion id=\"r1\">%2")
-                           .arg(OldCoords({{10, 10}, {390, 10}, {390, height - 10}, {10, height - 10}}),
-                                OldCoords({{20, 20}, {380, 20}, {380, height - 20}, {20, height - 20}}));
+        QString body =
+            QStringLiteral("<Border>%1</Border><TextRegion id=\"r1\">%2")
+                .arg(OldCoords({{10, 10}, {390, 10}, {390, height - 10}, {10, height - 10}}),
+                     OldCoords({{20, 20}, {380, 20}, {380, height - 20}, {20, height - 20}}));
         for (int i = 0; i < lines; ++i) {
             const int top = 20 + i * LINE_PITCH + 1;
             body += QStringLiteral("<TextLine id=\"l%1\">%2</TextLine>")
@@ -111,7 +112,7 @@ TEST_F(CloseQuestionsAfterUndo, OnlyWhatAStepChangedSinceItsSaveIsAskedAbout)
             const QString scan = Path(name + QStringLiteral(".tif"));
             const QByteArray scanBytes = Read(scan);
             m_Prompts.ExpectMessage(); // converted to the written version when saved
-            m_Prompts.ExpectChoice(0);     // continue without a colour image
+            m_Prompts.ExpectChoice(0); // continue without a colour image
             ASSERT_TRUE(m_App->OpenLayoutDocument(CUniString(page)));
             ASSERT_TRUE(WaitReady(ActiveView()));
             ShownForEditing(ActiveView());
@@ -139,9 +140,9 @@ TEST_F(CloseQuestionsAfterUndo, OnlyWhatAStepChangedSinceItsSaveIsAskedAbout)
                 ++undone;
             }
             EXPECT_EQ(undone, depth);
-            EXPECT_EQ(TextRegionInfoOf(document->GetDocumentLayout()->GetRegion(0))
-                          ->GetTextLineCount(),
-                      depth);
+            EXPECT_EQ(
+                TextRegionInfoOf(document->GetDocumentLayout()->GetRegion(0))->GetTextLineCount(),
+                depth);
             if (row.saveAfterUndoing)
                 Key(Qt::Key_S, Qt::ControlModifier);
             EXPECT_EQ(document->IsModified(), row.askLayout);

@@ -248,8 +248,9 @@ std::pair<bool, bool> RunMarkScript(CQuilloraDoc& document, int depth, const std
         const bool image = letter == 'I' || letter == 'P';
         const int drag = letter == 'D' ? 1 : letter == 'P' ? 2 : 0;
         auto* before = dynamic_cast<KindStep*>(history.GetCurrentOperation());
-        const bool merges = drag != 0 && before && before->IsContinuationOf(SmartPtr<COperation>(
-                                                       new KindStep(nullptr, image, drag)));
+        const bool merges =
+            drag != 0 && before
+            && before->IsContinuationOf(SmartPtr<COperation>(new KindStep(nullptr, image, drag)));
         states.resize(current + 1);
         State next = states[current];
         (image ? next.image : next.layout) = ++made;
@@ -356,8 +357,8 @@ TEST_F(UndoHistoryTest, SaveMarksFollowTheStatesThroughRandomScripts)
         std::mt19937 random(seed);
         std::string script;
         for (int i = 0; i < 40; ++i)
-            script += letters[std::uniform_int_distribution<std::size_t>(0, letters.size() - 1)(
-                random)];
+            script +=
+                letters[std::uniform_int_distribution<std::size_t>(0, letters.size() - 1)(random)];
         const int depth = 1 + static_cast<int>(seed % 5);
         SCOPED_TRACE("depth " + std::to_string(depth) + ", " + script);
         RunMarkScript(m_Document, depth, script);
