@@ -54,17 +54,19 @@ void CPromptService::TellLeftOutEntries(const QString& caption, const QString& f
         return;
     m_ToldFolders << folder;
     // The dialog shows no hidden entries, nor files its filter leaves out.
-    const auto shown = [this, &folder](const QString& name) {
-        return HoldsForeignBytes(name) && !name.startsWith(QLatin1Char('.'))
-               && !m_ToldEntries.contains(QDir(folder).filePath(name));
-    };
     QStringList left;
-    for (const QString& name : FolderEntries(folder, FileKind::Folder))
-        if (shown(name))
-            left << ReadableFileName(name) + QLatin1Char('/');
-    for (const QString& name : FolderEntries(folder, FileKind::File))
-        if (shown(name) && (patterns.isEmpty() || QDir::match(patterns, ReadableFileName(name))))
-            left << ReadableFileName(name);
+    for (const QString& name : FolderEntries(folder)) {
+        const QString path = QDir(folder).filePath(name);
+        if (!HoldsForeignBytes(name) || name.startsWith(QLatin1Char('.'))
+            || m_ToldEntries.contains(path))
+            continue;
+        const QString readable = ReadableFileName(name);
+        const FileKind kind = KindOfFile(path);
+        if (kind == FileKind::Folder)
+            left << readable + QLatin1Char('/');
+        else if (kind == FileKind::File && (patterns.isEmpty() || QDir::match(patterns, readable)))
+            left << readable;
+    }
     if (left.isEmpty())
         return;
     left.sort();

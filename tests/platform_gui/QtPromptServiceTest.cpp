@@ -251,4 +251,20 @@ TEST(QtPromptService, AnOpenDialogNamesTheEntriesItLeavesOutOfEachFolderItShows)
                                    other),
               QStringList());
     EXPECT_EQ(notices, QStringList({told.arg(QStringLiteral("\uFFFDt\uFFFD.tif"), other)}));
+
+    // A folder of many such names: the first ten are named, and how many more there are.
+    ASSERT_TRUE(QDir(base.QPath("")).mkdir(QStringLiteral("many")));
+    QStringList named;
+    for (char letter = 'a'; letter < 'a' + 12; ++letter) {
+        ASSERT_TRUE(TestSupport::WriteFileByBytes(
+            folder + "/many/" + QByteArray(1, letter) + "\xe9.tif", "x"));
+        named << QString(QLatin1Char(letter)) + QStringLiteral("\uFFFD.tif");
+    }
+    notices.clear();
+    QTimer::singleShot(0, close);
+    prompts.AskOpenFiles(QStringLiteral("Open"), QStringLiteral("Images (*.tif)"), false,
+                         start + QStringLiteral("/many"));
+    EXPECT_EQ(notices, QStringList({told.arg(QStringList(named.mid(0, 10)).join(QLatin1Char('\n'))
+                                                 + QStringLiteral("\n(and 2 more)"),
+                                             start + QStringLiteral("/many"))}));
 }
