@@ -162,23 +162,25 @@ QStringList CQtPromptService::DoAskOpenFiles(const QString& caption, const QStri
 {
     QFileDialog dialog(m_Owner, caption, GetOpenFolder(), filter);
     dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    const auto tell = [this, caption, &dialog] {
-        TellLeftOutEntries(caption, dialog.directory().absolutePath(),
-                           NamePatterns(dialog.selectedNameFilter()));
-    };
-    tell();
-    // Every way to another folder sets the root of the dialog's model; the notice waits until
-    // the dialog has gone there, and comes over it.
-    const auto later = [this, tell, &dialog] {
-        QTimer::singleShot(0, &dialog, [this, tell, &dialog] {
-            const QPointer<QWidget> owner = m_Owner;
-            m_Owner = &dialog;
-            tell();
-            m_Owner = owner;
+    // Qt's own dialog, which lists its folders with this model, leaves out the names that are no
+    // UTF-8; a dialog of the desktop shows them itself.
+    if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+        const auto tell = [this, caption, &dialog] {
+            TellLeftOutEntries(caption, dialog.directory().absolutePath(),
+                               NamePatterns(dialog.selectedNameFilter()));
+        };
+        tell();
+        // Every way to another folder sets the root of the model; the notice waits until the
+        // dialog has gone there, and comes over it.
+        QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, [this, tell, &dialog] {
+            QTimer::singleShot(0, &dialog, [this, tell, &dialog] {
+                const QPointer<QWidget> owner = m_Owner;
+                m_Owner = &dialog;
+                tell();
+                m_Owner = owner;
+            });
         });
-    };
-    if (auto* model = dialog.findChild<QFileSystemModel*>())
-        QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, later);
+    }
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
