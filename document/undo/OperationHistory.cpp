@@ -52,11 +52,10 @@ void COperationHistory::AddOperation(SmartPtr<COperation> operation)
     if (!m_Operations.empty()) {
         const OperationList::iterator dropped =
             m_BeforeFirst ? m_Operations.begin() : std::next(m_Current);
-        ForgetMarksIn(dropped, m_Operations.end());
+        MoveMarksOutOf(dropped, m_Operations.end());
         m_Operations.erase(dropped, m_Operations.end());
         if (!m_Operations.empty() && operation->IsContinuationOf(*m_Current)) {
-            // The current step now holds more than it did when it was marked.
-            ForgetMarkOnCurrent();
+            ForgetMarksOnCurrent(*operation._UnsafeGetConventionalPointer());
             return;
         }
     }
@@ -76,15 +75,8 @@ void COperationHistory::AddOperation(SmartPtr<COperation> operation)
     m_Operations.push_back(operation);
     m_Current = std::prev(m_Operations.end());
     m_BeforeFirst = false;
-    if (static_cast<int>(m_Operations.size()) > m_Limit) {
-        // The state before the first step can no longer be reached; the state after the
-        // dropped step is the new "before the first step".
-        ForgetMarkBeforeFirst();
-        for (SaveMark* mark : {&m_LayoutSaved, &m_ImageSaved})
-            if (mark->step == m_Operations.front()._UnsafeGetConventionalPointer())
-                mark->step = nullptr;
-        m_Operations.pop_front();
-    }
+    if (static_cast<int>(m_Operations.size()) > m_Limit)
+        DropOldestStep();
     if (CEditorHost* host = LoggingHost(m_Document))
         host->LogOperation(operation->GetLogMessage());
     // Undo becomes available.
@@ -166,12 +158,14 @@ COperation* COperationHistory::GetCurrentOperation() const
 
 void COperationHistory::MarkLayoutSaved()
 {
-    m_LayoutSaved = {GetCurrentOperation(), true};
+    m_LayoutSaved.step = GetCurrentOperation();
+    m_LayoutSaved.reachable = true;
 }
 
 void COperationHistory::MarkBiLevelImageSaved()
 {
-    m_ImageSaved = {GetCurrentOperation(), true};
+    m_ImageSaved.step = GetCurrentOperation();
+    m_ImageSaved.reachable = true;
 }
 
 void COperationHistory::MarkLayoutChangedWithoutStep()
@@ -181,37 +175,54 @@ void COperationHistory::MarkLayoutChangedWithoutStep()
 
 bool COperationHistory::IsLayoutChangedSinceSave() const
 {
-    return IsChangedSince(m_LayoutSaved, false);
+    return IsChangedSince(m_LayoutSaved);
 }
 
 bool COperationHistory::IsBiLevelImageChangedSinceSave() const
 {
-    return IsChangedSince(m_ImageSaved, true);
+    return IsChangedSince(m_ImageSaved);
 }
 
-void COperationHistory::ForgetMarksIn(OperationList::iterator first, OperationList::iterator last)
+void COperationHistory::MoveMarksOutOf(OperationList::iterator first, OperationList::iterator last)
 {
-    for (OperationList::iterator step = first; step != last; ++step)
-        for (SaveMark* mark : {&m_LayoutSaved, &m_ImageSaved})
-            if (mark->step == step->_UnsafeGetConventionalPointer())
+    for (SaveMark* mark : {&m_LayoutSaved, &m_ImageSaved}) {
+        bool changed = false;
+        for (OperationList::iterator step = first; step != last; ++step) {
+            changed = changed || (*step)->ChangesBiLevelImage() == mark->image;
+            if (step->_UnsafeGetConventionalPointer() != mark->step)
+                continue;
+            // What it marks is the same at the current step as at the step that goes.
+            if (changed)
                 mark->reachable = false;
+            else
+                mark->step = GetCurrentOperation();
+            break;
+        }
+    }
 }
 
-void COperationHistory::ForgetMarkBeforeFirst()
+void COperationHistory::DropOldestStep()
+{
+    const COperation* oldest = m_Operations.front()._UnsafeGetConventionalPointer();
+    for (SaveMark* mark : {&m_LayoutSaved, &m_ImageSaved}) {
+        if (!mark->step && oldest->ChangesBiLevelImage() == mark->image)
+            mark->reachable = false;
+        else if (mark->step == oldest)
+            mark->step = nullptr;
+    }
+    m_Operations.pop_front();
+}
+
+void COperationHistory::ForgetMarksOnCurrent(const COperation& continuation)
 {
     for (SaveMark* mark : {&m_LayoutSaved, &m_ImageSaved})
-        if (!mark->step)
+        if (mark->step && mark->step == GetCurrentOperation()
+            && ((*m_Current)->ChangesBiLevelImage() == mark->image
+                || continuation.ChangesBiLevelImage() == mark->image))
             mark->reachable = false;
 }
 
-void COperationHistory::ForgetMarkOnCurrent()
-{
-    for (SaveMark* mark : {&m_LayoutSaved, &m_ImageSaved})
-        if (mark->step && mark->step == GetCurrentOperation())
-            mark->reachable = false;
-}
-
-bool COperationHistory::IsChangedSince(const SaveMark& mark, bool image) const
+bool COperationHistory::IsChangedSince(const SaveMark& mark) const
 {
     if (!mark.reachable)
         return true;
@@ -231,7 +242,7 @@ bool COperationHistory::IsChangedSince(const SaveMark& mark, bool image) const
     const int to = std::max(markIndex, currentIndex);
     index = 0;
     for (auto step = m_Operations.begin(); step != m_Operations.end(); ++step, ++index)
-        if (index > from && index <= to && (*step)->ChangesBiLevelImage() == image)
+        if (index > from && index <= to && (*step)->ChangesBiLevelImage() == mark.image)
             return true;
     return false;
 }

@@ -51,7 +51,8 @@ public:
     // The layout was saved, or the black-and-white image saved or replaced: the current step is
     // the one at which it equals the file. After each undo and redo the document's modified
     // flags tell whether a step that changes the layout (or the image) lies between the current
-    // step and that mark; a mark whose step left the history counts as changed.
+    // step and that mark. A mark whose step leaves the history goes to the nearest step kept
+    // when no step between them changes what it marks; otherwise it counts as changed.
     void MarkLayoutSaved();
     void MarkBiLevelImageSaved();
     bool IsLayoutChangedSinceSave() const;
@@ -89,21 +90,27 @@ public:
 private:
     using OperationList = std::list<SmartPtr<COperation>>;
 
-    // A position in the history: the step last applied, null before the first one.
+    // Where the layout or the black-and-white image equals its file: a position in the history,
+    // the step last applied or null before the first one.
     struct SaveMark
     {
+        // What it marks: the black-and-white image, else the layout.
+        const bool image;
         const COperation* step = nullptr;
         bool reachable = true;
     };
 
     void InvalidateView() const;
     void ShowResult(const char* prefix, COperation* operation) const;
-    // The steps in [first, last) leave the history: a mark on one of them can no longer be
-    // reached.
-    void ForgetMarksIn(OperationList::iterator first, OperationList::iterator last);
-    void ForgetMarkBeforeFirst();
-    void ForgetMarkOnCurrent();
-    bool IsChangedSince(const SaveMark& mark, bool image) const;
+    // The steps in [first, last), which follow the current one, leave the history: a mark on one
+    // of them goes to the current step, or is lost when a step up to it changed what it marks.
+    void MoveMarksOutOf(OperationList::iterator first, OperationList::iterator last);
+    // The oldest step leaves the history: a mark before it is lost when it changed what the mark
+    // marks; a mark on it is now before the first step.
+    void DropOldestStep();
+    // continuation was absorbed by the current step, which changes more than when it was marked.
+    void ForgetMarksOnCurrent(const COperation& continuation);
+    bool IsChangedSince(const SaveMark& mark) const;
     void UpdateModifiedFlags() const;
 
     CQuilloraDoc* m_Document;
@@ -113,8 +120,8 @@ private:
     int m_Limit;
     bool m_Enabled;
     std::set<CUndoRedoListener*> m_Listeners;
-    SaveMark m_LayoutSaved;
-    SaveMark m_ImageSaved;
+    SaveMark m_LayoutSaved{false};
+    SaveMark m_ImageSaved{true};
 };
 
 } // namespace Ostrel

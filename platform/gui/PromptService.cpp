@@ -32,13 +32,54 @@ QString ShowableFolder(const QString& folder)
 QString CPromptService::StartFolder(const QString& caption, const QString& folder)
 {
     const QString showable = ShowableFolder(folder);
-    if (showable != folder)
-        DoShowMessage({caption,
-                       QStringLiteral("The file dialog cannot show the folder\n%1\nsince its name "
-                                      "is not UTF-8. It opens in\n%2")
-                           .arg(ReadableFileName(folder), showable),
-                       PromptButtons::Ok, PromptIcon::Information});
+    if (showable == folder)
+        return showable;
+    // The entry of the folder shown on the way to the one asked for is named here.
+    QString onTheWay = folder;
+    while (!onTheWay.isEmpty() && FolderOfFileName(onTheWay) != showable)
+        onTheWay = FolderOfFileName(onTheWay);
+    m_ToldEntries << onTheWay;
+    DoShowMessage({caption,
+                   QStringLiteral("The file dialog cannot show the folder\n%1\nsince its name "
+                                  "is not UTF-8. It opens in\n%2")
+                       .arg(ReadableFileName(folder), showable),
+                   PromptButtons::Ok, PromptIcon::Information});
     return showable;
+}
+
+void CPromptService::TellLeftOutEntries(const QString& caption, const QString& folder,
+                                        const QStringList& patterns)
+{
+    if (folder.isEmpty() || m_ToldFolders.contains(folder))
+        return;
+    m_ToldFolders << folder;
+    // The dialog shows no hidden entries, nor files its filter leaves out.
+    QStringList left;
+    for (const QString& name : FolderEntries(folder)) {
+        const QString path = QDir(folder).filePath(name);
+        if (!HoldsForeignBytes(name) || name.startsWith(QLatin1Char('.'))
+            || m_ToldEntries.contains(path))
+            continue;
+        const QString readable = ReadableFileName(name);
+        const FileKind kind = KindOfFile(path);
+        if (kind == FileKind::Folder)
+            left << readable + QLatin1Char('/');
+        else if (kind == FileKind::File && (patterns.isEmpty() || QDir::match(patterns, readable)))
+            left << readable;
+    }
+    if (left.isEmpty())
+        return;
+    left.sort();
+    constexpr qsizetype MOST_NAMED = 10;
+    QString names = QStringList(left.mid(0, MOST_NAMED)).join(QLatin1Char('\n'));
+    if (left.size() > MOST_NAMED)
+        names += QStringLiteral("\n(and %1 more)").arg(left.size() - MOST_NAMED);
+    DoShowMessage({caption,
+                   QStringLiteral("The file dialog cannot show\n%1\nin the folder\n%2\nsince "
+                                  "their names are not UTF-8. Drop a file on the window or name "
+                                  "it on the command line instead.")
+                       .arg(names, folder),
+                   PromptButtons::Ok, PromptIcon::Information});
 }
 
 QStringList CPromptService::FilesFound(const QString& caption, const QStringList& answers,
@@ -142,6 +183,8 @@ QStringList CPromptService::AskOpenFiles(const QString& caption, const QString& 
 {
     return OnGuiThread(
         [&] {
+            m_ToldFolders.clear();
+            m_ToldEntries.clear();
             m_OpenFolder = StartFolder(caption, folder);
             const QStringList answers = DoAskOpenFiles(caption, filter, several);
             m_OpenFolder.clear();
@@ -155,6 +198,7 @@ QString CPromptService::AskSaveFile(const QString& caption, const QString& filte
 {
     return OnGuiThread(
         [&] {
+            m_ToldEntries.clear();
             m_OpenFolder = StartFolder(caption, folder);
             // A proposal names its folder, or it is a name in the folder given.
             QString start = proposal;

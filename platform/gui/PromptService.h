@@ -85,6 +85,11 @@ protected:
     // they name whatever their bytes; a name the dialog could not give is told to the user
     // and left out, instead of a name that does not exist.
     const QString& GetOpenFolder() const { return m_OpenFolder; }
+    // The dialog of the open question being asked shows folder, with files of the name patterns
+    // ("*.tif"; none: every file): the user is told which of its folders and such files the
+    // dialog leaves out since their names are no UTF-8, once per folder and question.
+    void TellLeftOutEntries(const QString& caption, const QString& folder,
+                            const QStringList& patterns);
 
     // Called on the GUI thread only.
     virtual PromptAnswer DoShowMessage(const CPromptMessage& message) = 0;
@@ -104,6 +109,10 @@ protected:
 
 private:
     QString m_OpenFolder;
+    // Of the open question being asked: the folders whose left-out entries were told, and the
+    // entries already named by the notice of its start.
+    QStringList m_ToldFolders;
+    QStringList m_ToldEntries;
 
     QString StartFolder(const QString& caption, const QString& folder);
     QStringList FilesFound(const QString& caption, const QStringList& answers, bool toSave);

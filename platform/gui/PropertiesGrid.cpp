@@ -185,6 +185,7 @@ CPropertiesGrid::CPropertiesGrid(bool rowMenus, CPromptService& prompts, QWidget
         label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         return label;
     };
+    m_NameHead = head("nameHead", QStringLiteral("Name"));
     m_ValueHead = head("valueHead", QStringLiteral("Value"));
     m_LowerHead = head("lowerHead", QStringLiteral("Minimum"));
     m_UpperHead = head("upperHead", QStringLiteral("Maximum"));
@@ -598,6 +599,7 @@ void CPropertiesGrid::LayoutRows()
     const int part = (width - half - 8) / 3;
     if (limits) {
         const int headHeight = m_ColumnHeads->height();
+        m_NameHead->setGeometry(6, 0, half - 10, headHeight);
         m_ValueHead->setGeometry(half, 0, part - 2, headHeight);
         m_LowerHead->setGeometry(half + part, 0, part - 2, headHeight);
         // The last head may reach over the scroll bar. Measured by the form: the heads' own

@@ -253,6 +253,7 @@ private:
     QToolButton* m_DialogMenu;
     // The names of the value and limit columns above the form, while a row has limit boxes.
     QWidget* m_ColumnHeads;
+    QLabel* m_NameHead;
     QLabel* m_ValueHead;
     QLabel* m_LowerHead;
     QLabel* m_UpperHead;

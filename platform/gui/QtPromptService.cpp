@@ -9,8 +9,10 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -18,6 +20,16 @@
 namespace Ostrel {
 
 namespace {
+
+// The name patterns of a file dialog's filter: "Images (*.tif *.png)" gives *.tif and *.png.
+QStringList NamePatterns(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns =
+        open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 
 QMessageBox::Icon BoxIcon(PromptIcon icon)
 {
@@ -148,10 +160,28 @@ int CQtPromptService::DoAskImageChoice(const CImageQuestion& question)
 QStringList CQtPromptService::DoAskOpenFiles(const QString& caption, const QString& filter,
                                              bool several)
 {
-    if (several)
-        return QFileDialog::getOpenFileNames(m_Owner, caption, GetOpenFolder(), filter);
-    const QString file = QFileDialog::getOpenFileName(m_Owner, caption, GetOpenFolder(), filter);
-    return file.isEmpty() ? QStringList() : QStringList{file};
+    QFileDialog dialog(m_Owner, caption, GetOpenFolder(), filter);
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    // Qt's own dialog, which lists its folders with this model, leaves out the names that are no
+    // UTF-8; a dialog of the desktop shows them itself.
+    if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+        const auto tell = [this, caption, &dialog] {
+            TellLeftOutEntries(caption, dialog.directory().absolutePath(),
+                               NamePatterns(dialog.selectedNameFilter()));
+        };
+        tell();
+        // Every way to another folder sets the root of the model; the notice waits until the
+        // dialog has gone there, and comes over it.
+        QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, [this, tell, &dialog] {
+            QTimer::singleShot(0, &dialog, [this, tell, &dialog] {
+                const QPointer<QWidget> owner = m_Owner;
+                m_Owner = &dialog;
+                tell();
+                m_Owner = owner;
+            });
+        });
+    }
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
 QString CQtPromptService::DoAskSaveFile(const QString& caption, const QString& filter,

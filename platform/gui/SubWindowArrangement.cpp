@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Ostrel {
 
@@ -25,33 +26,33 @@ QList<QMdiSubWindow*> ArrangedWindows(QMdiArea& area, QMdiArea::WindowOrder orde
     return windows;
 }
 
-// The window at the size nearest to the place that it accepts, moved back into the area as
-// far as its size allows. The window's frame does not bound its size by the content's largest
-// size, so that bound is added here: a fixed-size content keeps its window's size.
-void PlaceWindow(QMdiSubWindow* window, const QRect& place, const QRect& area)
+// The size nearest to the place's that the window accepts. The window's frame does not bound
+// its size by the content's largest size, so that bound is added here: a fixed-size content
+// keeps its window's size.
+QSize SizeFor(QMdiSubWindow* window, const QRect& place)
 {
     QSize wanted = place.size();
     if (const QWidget* content = window->widget())
         wanted = wanted.boundedTo((content->maximumSize() + window->size() - content->size())
                                       .boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)));
-    const QSize size = QLayout::closestAcceptableSize(window, wanted);
+    return QLayout::closestAcceptableSize(window, wanted);
+}
+
+// The window at its size for the place, moved back into the area as far as that size allows.
+void PlaceWindow(QMdiSubWindow* window, const QRect& place, const QRect& area)
+{
+    const QSize size = SizeFor(window, place);
     const int x = std::max(area.left(), std::min(place.left(), area.right() + 1 - size.width()));
     const int y = std::max(area.top(), std::min(place.top(), area.bottom() + 1 - size.height()));
     window->setGeometry(QRect(QPoint(x, y), size));
 }
 
-} // namespace
-
-void TileSubWindows(QMdiArea& area)
+// The places of count windows side by side in the domain, in the order of TileSubWindows.
+std::vector<QRect> TilePlaces(qsizetype count, const QRect& domain)
 {
-    const QList<QMdiSubWindow*> windows = ArrangedWindows(area, QMdiArea::CreationOrder);
-    const qsizetype count = windows.size();
-    if (count == 0)
-        return;
-    const QRect domain = area.viewport()->rect();
+    std::vector<QRect> places;
     const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
     const int longerColumns = static_cast<int>(count % columns);
-    qsizetype next = 0;
     for (int column = 0; column < columns; ++column) {
         const int rows =
             static_cast<int>(count / columns) + (column >= columns - longerColumns ? 1 : 0);
@@ -60,8 +61,55 @@ void TileSubWindows(QMdiArea& area)
         for (int row = 0; row < rows; ++row) {
             const int top = domain.top() + domain.height() * row / rows;
             const int bottom = domain.top() + domain.height() * (row + 1) / rows;
-            PlaceWindow(windows[next++], QRect(left, top, right - left, bottom - top), domain);
+            places.emplace_back(left, top, right - left, bottom - top);
         }
+    }
+    return places;
+}
+
+} // namespace
+
+void TileSubWindows(QMdiArea& area)
+{
+    QList<QMdiSubWindow*> tiled = ArrangedWindows(area, QMdiArea::CreationOrder);
+    if (tiled.isEmpty())
+        return;
+    const QRect domain = area.viewport()->rect();
+    // A window that cannot be as small as its tile would cover its neighbours: it is left out
+    // and the others share the area, unless no window fits.
+    QList<QMdiSubWindow*> leftOut;
+    std::vector<QRect> places;
+    for (;;) {
+        places = TilePlaces(tiled.size(), domain);
+        QList<QMdiSubWindow*> tooLarge;
+        for (qsizetype i = 0; i < tiled.size(); ++i) {
+            const QSize size = SizeFor(tiled[i], places[static_cast<std::size_t>(i)]);
+            if (size.width() > places[static_cast<std::size_t>(i)].width()
+                || size.height() > places[static_cast<std::size_t>(i)].height())
+                tooLarge << tiled[i];
+        }
+        if (tooLarge.isEmpty() || tooLarge.size() == tiled.size())
+            break;
+        for (QMdiSubWindow* window : tooLarge)
+            tiled.removeOne(window);
+        leftOut << tooLarge;
+    }
+    for (qsizetype i = 0; i < tiled.size(); ++i)
+        PlaceWindow(tiled[i], places[static_cast<std::size_t>(i)], domain);
+    if (leftOut.isEmpty())
+        return;
+    // The keyboard goes to the tiled window in front. First: the document area raises the
+    // window that loses the activation.
+    if (leftOut.contains(area.activeSubWindow())) {
+        const QList<QMdiSubWindow*> stacked = area.subWindowList(QMdiArea::StackingOrder);
+        const auto front = std::find_if(stacked.rbegin(), stacked.rend(),
+                                        [&tiled](auto* window) { return tiled.contains(window); });
+        area.setActiveSubWindow(*front);
+    }
+    // Inside the area, behind the tiles.
+    for (QMdiSubWindow* window : leftOut) {
+        PlaceWindow(window, window->geometry(), domain);
+        window->lower();
     }
 }
 

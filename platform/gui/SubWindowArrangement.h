@@ -9,7 +9,9 @@ class QMdiArea;
 namespace Ostrel {
 
 // Side by side in a grid of about as many columns as rows; the later columns take one window
-// more when the count does not divide evenly. Windows go in the order they were made.
+// more when the count does not divide evenly. Windows go in the order they were made. A window
+// that cannot be as small as its place (such as a fixed-size window) takes no place and goes
+// behind the others, unless none of them fits.
 void TileSubWindows(QMdiArea& area);
 
 // Overlapping, each a title bar's height below and right of the one under it, in the order

@@ -1,12 +1,24 @@
 #include "platform/gui/UserPromptDialog.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Ostrel {
+
+namespace {
+
+// What a title bar holds beside its title: the window's icon and its three buttons.
+constexpr int TITLE_BAR_ROOM = 120;
+
+} // namespace
 
 CUserPromptDialog::CUserPromptDialog(const QString& caption, const QString& prompt,
                                      const QString& defaultText, QWidget* parent)
@@ -30,6 +42,14 @@ CUserPromptDialog::CUserPromptDialog(const QString& caption, const QString& prom
     layout->addWidget(m_Edit);
     layout->addWidget(buttons);
     m_Edit->setFocus();
+    // The window manager cuts a title that is wider than the frame: the frame is made wide enough
+    // for the title in bold beside the frame's icon and buttons, as far as the screen allows.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(caption) + TITLE_BAR_ROOM;
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : titleWidth;
+    setMinimumWidth(std::min(titleWidth, screenWidth * 9 / 10));
 }
 
 void CUserPromptDialog::accept()

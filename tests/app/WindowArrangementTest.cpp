@@ -48,3 +48,60 @@ TEST_F(WindowArrangement, TheMainWindowAndTheWelcomeWindowKeepTheirSizes)
     Window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Tile with the welcome window opened after the documents, in front of all but the active one:
+// at 1024 x 700 and larger, the welcome window keeps its size and covers no document's tile, also
+// once another document is activated.
+TEST_F(WindowArrangement, TileLeavesNoDocumentCoveredByTheWelcomeWindow)
+{
+    Start();
+    for (const char* title : {"a.xml", "b.xml", "c.xml"})
+        AddDocumentWindow(CDisplayMode::REGIONS, QString::fromLatin1(title));
+    QMdiArea* area = m_Frame->GetMdiArea();
+    const auto uncovered = [area](QMdiSubWindow* welcome) {
+        const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+        for (qsizetype i = 0; i < stacked.size(); ++i) {
+            if (stacked[i] == welcome)
+                continue;
+            EXPECT_TRUE(area->viewport()->rect().contains(stacked[i]->geometry()));
+            for (qsizetype above = i + 1; above < stacked.size(); ++above)
+                EXPECT_FALSE(stacked[above]->geometry().intersects(stacked[i]->geometry()))
+                    << stacked[above]->windowTitle().toStdString() << " over "
+                    << stacked[i]->windowTitle().toStdString();
+        }
+    };
+    for (const QSize size : {QSize(1024, 700), QSize(1500, 950)}) {
+        SCOPED_TRACE(size.width());
+        Window()->resize(size);
+        QApplication::processEvents();
+        m_Frame->OpenWelcomeWindow();
+        auto* welcome = area->findChild<QMdiSubWindow*>(QStringLiteral("welcomeWindow"));
+        ASSERT_NE(welcome, nullptr);
+        const QSize welcomeSize = welcome->size();
+        QMdiSubWindow* active = area->subWindowList().front();
+        area->setActiveSubWindow(active);
+        m_Frame->UpdateCommands();
+        QAction* tile = m_Frame->GetCommands()->Get(57651);
+        ASSERT_TRUE(tile->isEnabled());
+        tile->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(welcome->size(), welcomeSize);
+        EXPECT_EQ(area->activeSubWindow(), active);
+        {
+            SCOPED_TRACE("after the tiling");
+            uncovered(welcome);
+        }
+        TestSupport::SaveGrab(
+            Window(), QStringLiteral("WindowArrangement_TiledWithWelcome_%1").arg(size.width()));
+        area->setActiveSubWindow(area->subWindowList().at(2));
+        QApplication::processEvents();
+        {
+            SCOPED_TRACE("after another document was activated");
+            uncovered(welcome);
+        }
+        welcome->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

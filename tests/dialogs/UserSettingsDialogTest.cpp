@@ -94,8 +94,8 @@ TEST_F(UserSettingsDialogTest, LimitsFollowAValueBeyondThemAndUnboundedRowsHaveN
     EXPECT_EQ(m_Bounded->GetMax(), 20) << "the value 20 takes the maximum along";
 }
 
-// With the shipped settings every label shows its whole name, and the value and limit columns
-// are named above the form.
+// With the shipped settings every label shows its whole name, and the name, value and limit
+// columns are named above the form.
 TEST_F(UserSettingsDialogTest, TheShippedSettingsShowWholeLabelsAndNamedColumns)
 {
     m_Dialog.reset();
@@ -111,7 +111,7 @@ TEST_F(UserSettingsDialogTest, TheShippedSettingsShowWholeLabelsAndNamedColumns)
     m_Dialog->Refresh();
     TestSupport::SaveGrab(m_Dialog.get(), QStringLiteral("UserSettingsDialogShipped"));
     // As the form first shows, before any scrolling lays it out again.
-    for (const char* name : {"valueHead", "lowerHead", "upperHead"}) {
+    for (const char* name : {"nameHead", "valueHead", "lowerHead", "upperHead"}) {
         auto* head = Child<QLabel>(*m_Dialog, QLatin1String(name));
         EXPECT_TRUE(head->isVisible()) << name;
         EXPECT_GE(head->width(), head->sizeHint().width()) << name;
@@ -138,6 +138,7 @@ TEST_F(UserSettingsDialogTest, TheShippedSettingsShowWholeLabelsAndNamedColumns)
             const auto left = [this](QWidget* widget) {
                 return widget->mapTo(m_Dialog.get(), QPoint(0, 0)).x();
             };
+            EXPECT_EQ(left(Child<QLabel>(*m_Dialog, QStringLiteral("nameHead"))), left(label));
             EXPECT_EQ(left(Child<QLabel>(*m_Dialog, QStringLiteral("valueHead"))), left(value));
             EXPECT_EQ(left(Child<QLabel>(*m_Dialog, QStringLiteral("lowerHead"))), left(lower));
             EXPECT_EQ(left(Child<QLabel>(*m_Dialog, QStringLiteral("upperHead"))), left(upper));

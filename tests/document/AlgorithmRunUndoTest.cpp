@@ -425,7 +425,7 @@ TEST_F(AlgorithmRunUndoTest, ClosingTheDocumentRightAfterTheStartEndsTheRun)
 // Seeded sequences of black-and-white image steps (pixels drawn as the pencil does, the noise
 // removal run) and layout steps, with a history of a few steps: each undo and redo gives back the
 // image bit for bit and the file of that position, and the image's modified flag is right after
-// each, also once its save point was dropped.
+// each, also once its save point was dropped with layout steps only.
 TEST_F(AlgorithmRunUndoTest, ImageStepsAmongLayoutStepsUndoAndRedoBitForBit)
 {
     for (unsigned seed = 1; seed <= 8; ++seed) {
@@ -483,11 +483,9 @@ TEST_F(AlgorithmRunUndoTest, ImageStepsAmongLayoutStepsUndoAndRedoBitForBit)
             if (i == saved)
                 History()->MarkBiLevelImageSaved();
         }
-        // Whether the image differs from the saved one for the history: its save point was
-        // dropped, or an image step lies between the position and it.
+        // Whether the image differs from the saved one: an image step lies between the position
+        // and the save, also when the save point left the history.
         const auto imageChanged = [&](int position) {
-            if (saved < length - depth)
-                return true;
             for (int i = std::min(position, saved) + 1; i <= std::max(position, saved); ++i)
                 if (imageSteps[i])
                     return true;

@@ -9,9 +9,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Ostrel;
 
@@ -45,6 +48,28 @@ TEST(UserPromptDialog, CancelAfterEditingGivesTheDefaultTextAndOkTheEditedOne)
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.GetText(),
                   cancel ? QStringLiteral("Group 1") : QStringLiteral("Headings"));
+    }
+}
+
+// A window manager cuts a title wider than the frame ("Add o… aption"): the dialog is wide enough
+// for its title in bold beside the frame's icon and three buttons, and a title longer than the
+// screen leaves the dialog on the screen.
+TEST(UserPromptDialog, TheFrameIsWideEnoughForTheWholeTitle)
+{
+    const QString longTitle = QStringLiteral("Caption ").repeated(60);
+    for (const QString& title : {QStringLiteral("Add or change caption"), longTitle}) {
+        CUserPromptDialog dialog(title, QStringLiteral("New caption:"), QStringLiteral("Group 1"));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        const int screenWidth = dialog.screen()->availableGeometry().width();
+        EXPECT_GE(dialog.width(),
+                  std::min(QFontMetrics(bold).horizontalAdvance(title) + 100, screenWidth * 9 / 10))
+            << title.size();
+        EXPECT_LE(dialog.width(), screenWidth);
+        if (title != longTitle)
+            TestSupport::SaveGrab(&dialog, QStringLiteral("UserPromptDialogCaption"));
     }
 }
 

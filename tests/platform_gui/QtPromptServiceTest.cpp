@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -157,4 +158,113 @@ TEST(QtPromptService, AFileDialogAskedToStartInAFolderItCannotShowStartsAboveItA
                                      "is not UTF-8. It opens in\n%2")
                           .arg(QFile::decodeName(cafe.Path()), base.QPath("")));
     EXPECT_EQ(started, QDir(base.QPath("")).absolutePath());
+}
+
+// Qt's own file dialog leaves out the files and folders whose names are no UTF-8: an open dialog
+// names those it leaves out of its first folder before it comes up, and of each other folder
+// the user goes to over it, once per folder; files its filter or hiding leaves out anyway are
+// not named.
+TEST(QtPromptService, AnOpenDialogNamesTheEntriesItLeavesOutOfEachFolderItShows)
+{
+    TestSupport::TempFolder base;
+    const QByteArray folder = QFile::encodeName(base.QPath(""));
+    const TestSupport::ForeignFolder cafe(folder + "/caf\xe9");
+    for (const QByteArray& name : {QByteArray("/p\xe2ge.tif"), QByteArray("/n\xf6te.txt"),
+                                   QByteArray("/.h\xef"
+                                              "dden.tif"),
+                                   QByteArray("/ok.tif")})
+        ASSERT_TRUE(TestSupport::WriteFileByBytes(folder + name, "x"));
+    ASSERT_TRUE(QDir(base.QPath("")).mkdir(QStringLiteral("other")));
+    ASSERT_TRUE(QDir(base.QPath("")).mkdir(QStringLiteral("plain")));
+    ASSERT_TRUE(TestSupport::WriteFileByBytes(folder + "/other/\xe9t\xe9.tif", "x"));
+    const QString start = QDir(base.QPath("")).absolutePath();
+    const QString other = start + QStringLiteral("/other");
+    const QString plain = start + QStringLiteral("/plain");
+
+    CQtPromptService prompts;
+    QStringList notices;
+    std::vector<bool> overTheDialog;
+    QStringList shown; // the folders the dialog showed, one per visit
+    const QStringList visits = {other, plain, start};
+    std::function<void()> answer = [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (auto* message = qobject_cast<QMessageBox*>(box)) {
+            notices << message->text();
+            overTheDialog.push_back(qobject_cast<QFileDialog*>(message->parentWidget()) != nullptr);
+            if (overTheDialog.back())
+                TestSupport::SaveGrab(message, QStringLiteral("OpenDialogLeftOutNotice"));
+            message->accept();
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(box);
+        if (!dialog) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        // Back from a notice, the dialog is still where it went.
+        if (shown.isEmpty() || shown.back() != dialog->directory().absolutePath())
+            shown << dialog->directory().absolutePath();
+        if (shown.size() > visits.size()) {
+            TestSupport::SaveGrab(dialog, QStringLiteral("OpenDialogWithLeftOutEntries"));
+            dialog->reject();
+            return;
+        }
+        // The user types the folder's name and presses Return.
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        // A window system gives the dialog back its activation when the notice closes; the
+        // offscreen platform does not.
+        QApplication::setActiveWindow(dialog);
+        edit->setText(visits[shown.size() - 1]);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTimer::singleShot(200, answer);
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_EQ(
+        prompts.AskOpenFiles(QStringLiteral("Open"), QStringLiteral("Images (*.tif)"), true, start),
+        QStringList());
+    EXPECT_EQ(shown, QStringList({start, other, plain, start}));
+    const QString told = QStringLiteral("The file dialog cannot show\n%1\nin the folder\n%2\nsince "
+                                        "their names are not UTF-8. Drop a file on the window or "
+                                        "name it on the command line instead.");
+    EXPECT_EQ(notices, QStringList({told.arg(QStringLiteral("caf\uFFFD/\np\uFFFDge.tif"), start),
+                                    told.arg(QStringLiteral("\uFFFDt\uFFFD.tif"), other)}));
+    EXPECT_EQ(overTheDialog, std::vector<bool>({false, true}));
+
+    // Asked again, the dialog tells again.
+    notices.clear();
+    shown.clear();
+    std::function<void()> close = [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (auto* message = qobject_cast<QMessageBox*>(box)) {
+            notices << message->text();
+            message->accept();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(box)) {
+            dialog->reject();
+            return;
+        }
+        QTimer::singleShot(10, close);
+    };
+    QTimer::singleShot(0, close);
+    EXPECT_EQ(prompts.AskOpenFiles(QStringLiteral("Open"), QStringLiteral("Images (*.tif)"), false,
+                                   other),
+              QStringList());
+    EXPECT_EQ(notices, QStringList({told.arg(QStringLiteral("\uFFFDt\uFFFD.tif"), other)}));
+
+    // A folder of many such names: the first ten are named, and how many more there are.
+    ASSERT_TRUE(QDir(base.QPath("")).mkdir(QStringLiteral("many")));
+    QStringList named;
+    for (char letter = 'a'; letter < 'a' + 12; ++letter) {
+        ASSERT_TRUE(TestSupport::WriteFileByBytes(
+            folder + "/many/" + QByteArray(1, letter) + "\xe9.tif", "x"));
+        named << QString(QLatin1Char(letter)) + QStringLiteral("\uFFFD.tif");
+    }
+    notices.clear();
+    QTimer::singleShot(0, close);
+    prompts.AskOpenFiles(QStringLiteral("Open"), QStringLiteral("Images (*.tif)"), false,
+                         start + QStringLiteral("/many"));
+    EXPECT_EQ(notices, QStringList({told.arg(QStringList(named.mid(0, 10)).join(QLatin1Char('\n'))
+                                                 + QStringLiteral("\n(and 2 more)"),
+                                             start + QStringLiteral("/many"))}));
 }

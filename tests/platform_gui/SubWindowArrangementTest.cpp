@@ -1,5 +1,5 @@
 // Tiling and cascading the document area: the windows share the area, a fixed-size window
-// keeps its size, and the main window never grows.
+// keeps its size and covers no tile, and the main window never grows.
 
 #include "platform/gui/SubWindowArrangement.h"
 
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 using namespace Ostrel;
 
@@ -123,5 +124,55 @@ TEST_F(SubWindowArrangement, CascadeKeepsTheFrontWindowInFrontAndTheWindowsLarge
         EXPECT_GE(window->width(), Domain().width() / 2);
         EXPECT_GE(window->height(), Domain().height() / 3);
         EXPECT_TRUE(Domain().contains(window->geometry()));
+    }
+}
+
+// A window that cannot be as small as its tile (a fixed size larger than it) would cover its
+// neighbours: it takes no tile and goes behind the others, which share the area without it, and
+// the keyboard goes to a tiled window. Alone, or when it fits its tile, it is tiled as any other.
+TEST_F(SubWindowArrangement, AWindowTooLargeForItsTileGoesBehindTheTiles)
+{
+    struct Case
+    {
+        QSize fixedSize;
+        int others;
+        bool leftOut;
+    };
+    const Case cases[] = {
+        {QSize(700, 400), 0, false}, {QSize(700, 400), 1, true},  {QSize(700, 400), 3, true},
+        {QSize(200, 120), 1, false}, {QSize(200, 120), 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fixedSize.width()) + " wide, " + std::to_string(c.others)
+                     + " others");
+        for (QMdiSubWindow* window : m_Area->subWindowList())
+            delete window;
+        for (int i = 0; i < c.others; ++i)
+            AddWindow();
+        QMdiSubWindow* fixed = AddWindow(c.fixedSize);
+        m_Area->setActiveSubWindow(fixed);
+        QApplication::processEvents();
+        const QSize fixedSize = fixed->size();
+        TileSubWindows(*m_Area);
+        QApplication::processEvents();
+        EXPECT_EQ(fixed->size(), fixedSize);
+        EXPECT_TRUE(Domain().contains(fixed->geometry()));
+        long long covered = 0;
+        const QList<QMdiSubWindow*> stacked = m_Area->subWindowList(QMdiArea::StackingOrder);
+        for (QMdiSubWindow* window : stacked) {
+            if (c.leftOut && window == fixed)
+                continue;
+            covered += static_cast<long long>(window->width()) * window->height();
+            // Nothing in front of a tiled window covers a part of it.
+            for (qsizetype above = stacked.indexOf(window) + 1; above < stacked.size(); ++above)
+                EXPECT_FALSE(stacked[above]->geometry().intersects(window->geometry()));
+        }
+        // Windows that take their tiles' sizes fill the area.
+        if (c.leftOut)
+            EXPECT_EQ(covered, static_cast<long long>(Domain().width()) * Domain().height());
+        EXPECT_EQ(stacked.front() == fixed, c.leftOut || c.others == 0);
+        EXPECT_EQ(m_Area->activeSubWindow() == fixed, !c.leftOut);
+        if (c.leftOut && c.others == 3)
+            TestSupport::SaveGrab(&m_Window, QStringLiteral("SubWindowArrangement_TiledBeside"));
     }
 }
