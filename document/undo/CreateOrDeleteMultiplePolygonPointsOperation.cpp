@@ -5,7 +5,6 @@ namespace Ostrel {
 CCreateOrDeleteMultiplePolygonPointsOperation::CCreateOrDeleteMultiplePolygonPointsOperation(
     COperationHistory* history, int level, const std::vector<CRegionPoint*>& points)
     : COperation(history, false),
-      m_IsDeletion(true),
       m_Description("Deleted multiple polygon points"),
       m_Level(level)
 {
@@ -15,7 +14,6 @@ CCreateOrDeleteMultiplePolygonPointsOperation::CCreateOrDeleteMultiplePolygonPoi
 CCreateOrDeleteMultiplePolygonPointsOperation::CCreateOrDeleteMultiplePolygonPointsOperation(
     COperationHistory* history, int level, COutlineCopies outlines)
     : COperation(history, true),
-      m_IsDeletion(false),
       m_Description("Created multiple polygon points"),
       m_Level(level),
       m_Outlines(std::move(outlines))

@@ -26,7 +26,6 @@ public:
     CUniString GetDescription() const override { return m_Description; }
 
 private:
-    bool m_IsDeletion;
     CUniString m_Description;
     int m_Level;
     COutlineCopies m_Outlines;
