@@ -533,7 +533,7 @@ const CValidationMessage* CValidationWindow::CurrentMessage() const
 {
     const QTreeWidgetItem* item = m_ResultTree->currentItem();
     return item ? reinterpret_cast<const CValidationMessage*>(
-                      item->data(0, MESSAGE_ROLE).value<quintptr>())
+               item->data(0, MESSAGE_ROLE).value<quintptr>())
                 : nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSignalSpy>
 
+#include "geometry/RegionPointList.h"
 #include "imaging/TiffTestFiles.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
