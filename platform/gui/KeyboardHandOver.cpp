@@ -15,8 +15,12 @@ namespace {
 class CFocusOnActivation : public QObject
 {
 public:
+    // The name by which a target finds the one it has.
+    static constexpr const char* NAME = "focusOnActivation";
+
     explicit CFocusOnActivation(QWidget& target) : QObject(&target), m_Target(target)
     {
+        setObjectName(QLatin1String(NAME));
         target.window()->installEventFilter(this);
     }
 
@@ -51,7 +55,8 @@ void HandKeyboardTo(QWidget& target)
     target.setFocus(Qt::OtherFocusReason);
     if (window->isActiveWindow())
         return;
-    if (!target.findChild<CFocusOnActivation*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!target.findChild<QObject*>(QLatin1String(CFocusOnActivation::NAME),
+                                    Qt::FindDirectChildrenOnly))
         new CFocusOnActivation(target);
     window->activateWindow();
 }
