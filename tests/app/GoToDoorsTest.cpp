@@ -335,7 +335,7 @@ TEST_F(GoToDoors, EveryDoorToAnObjectLeavesTheKeyboardInTheViewForTheKeyAfterIt)
 }
 
 // Items that show no object are no door: a double click or Enter on a tree's root, a reading-order
-// group or a group of findings leaves the keyboard in its window.
+// group or a group of findings leaves the keyboard in its window, as does an id that names nothing.
 TEST_F(GoToDoors, ItemsThatShowNoObjectKeepTheKeyboardInTheirWindow)
 {
     CDocumentView* view = OpenDoorsPage(QStringLiteral("doors"));
@@ -371,6 +371,23 @@ TEST_F(GoToDoors, ItemsThatShowNoObjectKeepTheKeyboardInTheirWindow)
             EXPECT_TRUE(item.tree->hasFocus());
             EXPECT_EQ(item.tree->currentItem(), chosen);
         }
+
+    // An id that names no object leaves the keyboard in the search box, for the next try.
+    auto* box = regions->findChild<QLineEdit*>(QStringLiteral("searchBox"));
+    ASSERT_TRUE(Focus(box));
+    box->setText(QStringLiteral("r9"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activeWindow(), regions);
+    EXPECT_TRUE(box->hasFocus());
+
+    // Without findings yet, Enter among them validates, the window's default key.
+    validity->findChild<QPushButton*>(QStringLiteral("button_1051"))->click(); // Close
+    view->OnValidate();
+    ASSERT_EQ(findings->topLevelItemCount(), 0);
+    ASSERT_TRUE(Focus(findings));
+    QTest::keyClick(findings, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([findings] { return findings->topLevelItemCount() == 1; }, 10000));
 }
 
 // Find next in the search tab shows the match in the text window, which takes the keyboard with
