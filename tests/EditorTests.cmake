@@ -75,7 +75,7 @@ if(NOT OSTREL_SANITIZE)
   add_test(NAME GoToDoorsOnXDisplay
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/GoToDoorsOnXDisplay.sh"
             "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")
-  set_tests_properties(GoToDoorsOnXDisplay PROPERTIES TIMEOUT 120)
+  set_tests_properties(GoToDoorsOnXDisplay PROPERTIES TIMEOUT 180)
   add_test(NAME CancelledCloseOnXDisplay
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/CancelledCloseOnXDisplay.sh"
             "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")

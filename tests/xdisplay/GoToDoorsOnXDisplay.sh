@@ -2,9 +2,10 @@
 # Going to an object from a tool window hands the keyboard to the view that shows it, on a real X
 # server (Xvfb with a window manager), for the keys alone as for the mouse: Return and keypad Enter
 # on an object of the regions tree, a double click and Return on a region of the reading order,
-# and Return on a validation finding, which leaves the findings as they were. After each the main
-# window is active and the next key acts in the view: Delete deletes the object shown (the saved
-# page loses it), a letter picks its tool. Every check runs, also after one failed.
+# and Return on a validation finding, which leaves the findings as they were, also on a finding of
+# a page behind the active one, which comes forward. After each the main window is active and the
+# next key acts in the view: Delete deletes the object shown (the saved page loses it), a letter
+# picks its tool. Every check runs, also after one failed.
 #
 # Usage: GoToDoorsOnXDisplay.sh EDITOR SAMPLES_FOLDER SCREENS_FOLDER
 set -euo pipefail
@@ -40,7 +41,7 @@ main_changed() {
   ! same before now
 }
 # The regions of the page as last saved.
-saved_regions() { grep -o 'Region id="' "$page" | wc -l; }
+saved_regions() { { grep -o 'Region id="' "$page" || true; } | wc -l; }
 # Delete in the view, its question answered with its first choice (Return), then Ctrl+S: the saved
 # page has one region less.
 delete_shown_object() {
@@ -136,6 +137,43 @@ if cmp -s "$work/findings_before.rgb" "$work/findings_after.rgb"; then
   echo "ok: Return on a validation finding leaves the findings as they were"
 else
   miss "Return on a validation finding changed the findings (validated again?)"
+fi
+
+# --- A finding of the page behind: the deletions undone and the page validated again, a second
+# page opened (through a second start, which hands it over) comes in front; Return on a finding of
+# the first page brings that page forward with the keyboard.
+activate "$main"
+xdotool key ctrl+z ctrl+z ctrl+z ctrl+z ctrl+s
+wait_for 10 sh -c "[ \"\$(grep -o 'Region id=\"' '$page' | wc -l)\" = 4 ]" \
+  || fail "the four deletions were not undone: $(grep -o 'Region id="[^"]*' "$page")"
+activate "$validity"
+xdotool mousemove --window "$validity" 433 617 click 1 # Validate
+sleep 2
+xdotool mousemove --window "$validity" 100 20 click 1 mousemove 1599 999
+xdotool key Down Down Right Down # "Region r1" of "No text"
+cp "$page" "$work/docs/second.xml"
+"$editor" "$work/docs/second.xml" >>"$work/editor.log" 2>&1 &
+pids+=($!)
+wait_for 30 has_window '^Document Images for second.xml' || fail "the second page asked nothing about its images"
+activate "$(window_named '^Document Images for second.xml')"
+xdotool key Return # go on without the black-and-white image
+wait_for 30 sh -c "xdotool getwindowname $regions | grep -q 'second.xml'" \
+  || fail "the second page did not become the active one: $(xdotool getwindowname "$regions")"
+activate "$validity"
+xdotool key Return
+if main_took_keyboard "Return on a finding of the page behind"; then
+  if wait_for 5 sh -c "xdotool getwindowname $regions | grep -q 'for page.xml'"; then
+    echo "ok: a finding of the page behind brings that page forward"
+    import -window root "$screens/GoToDoorsOnXDisplay_page_behind.png"
+    delete_shown_object "Return on a finding of the page behind"
+    if grep -q 'Region id="r1"' "$page"; then
+      miss "the page behind kept r1, the object of its finding"
+    fi
+    [ "$(grep -o 'Region id="' "$work/docs/second.xml" | wc -l)" = 4 ] \
+      || miss "the second page changed: $(grep -o 'Region id="[^"]*' "$work/docs/second.xml")"
+  else
+    miss "a finding of the page behind left \"$(xdotool getwindowname "$regions")\" active"
+  fi
 fi
 
 ((failures == 0)) || { echo "$failures check(s) failed"; exit 1; }
