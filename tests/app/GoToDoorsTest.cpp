@@ -103,7 +103,7 @@ protected:
         return view;
     }
 
-    // The tool window of the command, shown, active, with the focus in the widget it gives.
+    // The tool window of the command, shown and active.
     template <typename T>
     T* ShownActive(int command)
     {
