@@ -72,6 +72,10 @@ if(NOT OSTREL_SANITIZE)
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/FoundTextFocusOnXDisplay.sh"
             "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")
   set_tests_properties(FoundTextFocusOnXDisplay PROPERTIES TIMEOUT 120)
+  add_test(NAME GoToDoorsOnXDisplay
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/GoToDoorsOnXDisplay.sh"
+            "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")
+  set_tests_properties(GoToDoorsOnXDisplay PROPERTIES TIMEOUT 180)
   add_test(NAME CancelledCloseOnXDisplay
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/CancelledCloseOnXDisplay.sh"
             "$<TARGET_FILE:quillora>" "${OSTREL_PROGRAM_DIR}/samples" "${CMAKE_BINARY_DIR}/screens")

@@ -7,6 +7,7 @@
 #include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/Region.h"
+#include "platform/gui/KeyboardHandOver.h"
 #include "platform/gui/TextFieldKeys.h"
 #include "validation/DocLayoutValidator.h"
 
@@ -286,7 +287,7 @@ CValidationWindow::CValidationWindow(CQuilloraView& view, CQuilloraDoc& document
     connect(close, &QPushButton::clicked, this, &CValidationWindow::reject);
     connect(m_ResultTree, &QTreeWidget::currentItemChanged, this,
             &CValidationWindow::OnResultSelected);
-    connect(m_ResultTree, &QTreeWidget::itemActivated, this, &CValidationWindow::GoToResult);
+    connect(m_ResultTree, &QTreeWidget::itemDoubleClicked, this, &CValidationWindow::GoToResult);
     BuildRuleTree();
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -528,12 +529,49 @@ void CValidationWindow::OnResultSelected()
     }
 }
 
+const CValidationMessage* CValidationWindow::CurrentMessage() const
+{
+    const QTreeWidgetItem* item = m_ResultTree->currentItem();
+    return item ? reinterpret_cast<const CValidationMessage*>(
+               item->data(0, MESSAGE_ROLE).value<quintptr>())
+                : nullptr;
+}
+
+bool CValidationWindow::IsShown(const CValidationMessage& message) const
+{
+    switch (message.GetType()) {
+    case CValidationMessage::TYPE_BORDER:
+        return &m_View.GetDisplayMode() == &CDisplayMode::BORDER;
+    case CValidationMessage::TYPE_PRINTSPACE:
+        return &m_View.GetDisplayMode() == &CDisplayMode::PRINTSPACE;
+    case CValidationMessage::TYPE_REGION: {
+        auto* object = static_cast<CRegion*>(message.GetMsgObject());
+        if (!object || m_View.GetDisplayMode().GetObjectType() != object->GetTypeId())
+            return false;
+        const std::unique_ptr<std::vector<CRegion*>> selected = m_View.GetSelectedRegions();
+        return selected && selected->size() == 1 && selected->front() == object;
+    }
+    default:
+        return true;
+    }
+}
+
 void CValidationWindow::GoToResult()
 {
-    if (auto* view = dynamic_cast<QWidget*>(&m_View)) {
-        view->activateWindow();
-        view->setFocus();
-    }
+    const CValidationMessage* message = CurrentMessage();
+    auto* view = dynamic_cast<QWidget*>(&m_View);
+    const bool leadsSomewhere =
+        message
+        && (message->GetType() == CValidationMessage::TYPE_BORDER
+            || message->GetType() == CValidationMessage::TYPE_PRINTSPACE
+            || (message->GetType() == CValidationMessage::TYPE_REGION && message->GetMsgObject()));
+    if (!view || !leadsSomewhere || m_Document.IsAlgorithmRunning())
+        return;
+    // The finding may belong to a page behind the active one, whose view the user changed since
+    // the finding was picked: its window comes to the front and shows the finding again.
+    HandKeyboardTo(*view);
+    if (!IsShown(*message))
+        OnResultSelected();
 }
 
 void CValidationWindow::RegionDeleted(CRegion* region)
@@ -576,6 +614,16 @@ bool CValidationWindow::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease
         || type == QEvent::ShortcutOverride) {
         const auto& key = *static_cast<QKeyEvent*>(event);
+        // Enter among the findings goes to the current one; as the dialog's default key it would
+        // validate again and put the tree back to its start. Before the first validation it
+        // validates.
+        if (watched == m_ResultTree && m_ResultTree->currentItem()
+            && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
+            if (type == QEvent::KeyPress)
+                GoToResult();
+            event->accept();
+            return true;
+        }
         // The status box keeps the keypad's characters and its editing keys.
         if (watched->isWidgetType() && IsTextFieldKey(static_cast<QWidget*>(watched), key))
             return QDialog::eventFilter(watched, event);

@@ -80,7 +80,13 @@ private:
     // With m_ResultsLock held.
     void StopListening();
     void OnResultSelected();
-    // A double click or Enter on a finding goes to it: the view that shows it takes the keyboard.
+    // The finding of the current item; null for none.
+    const CValidationMessage* CurrentMessage() const;
+    // Whether the view shows the finding as picking it does (its level, its object alone
+    // selected).
+    bool IsShown(const CValidationMessage& message) const;
+    // A double click or Enter on a finding that leads to an object, the border or the print space
+    // goes to it: the view that shows it takes the keyboard, its page's window in front.
     void GoToResult();
 
     CQuilloraView& m_View;

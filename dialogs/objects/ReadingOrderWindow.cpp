@@ -11,6 +11,7 @@
 #include "layout/ReadingOrder.h"
 #include "platform/CriticalSection.h"
 #include "platform/gui/DialogUnits.h"
+#include "platform/gui/KeyboardHandOver.h"
 #include "platform/gui/ThemeIcon.h"
 #include "platform/gui/PromptService.h"
 #include "view/DocumentView.h"
@@ -99,6 +100,8 @@ CReadingOrderWindow::CReadingOrderWindow(QWidget* parent, CEditorHost& editor)
                                  {"layer-next", "Active Layer"},
                                  {"edit-select-none", "Unassigned Regions"}}));
     m_LayerTree->hide();
+    m_ReadingOrderTree->installEventFilter(this);
+    m_LayerTree->installEventFilter(this);
     layout->addWidget(m_ReadingOrderTree, 1);
     layout->addWidget(m_LayerTree, 1);
 
@@ -128,6 +131,9 @@ CReadingOrderWindow::CReadingOrderWindow(QWidget* parent, CEditorHost& editor)
             &CReadingOrderWindow::OnReadingOrderSelection);
     connect(m_LayerTree, &QTreeWidget::currentItemChanged, this,
             &CReadingOrderWindow::OnLayerSelection);
+    connect(m_ReadingOrderTree, &QTreeWidget::itemDoubleClicked, this,
+            &CReadingOrderWindow::GoToRegion);
+    connect(m_LayerTree, &QTreeWidget::itemDoubleClicked, this, &CReadingOrderWindow::GoToRegion);
     connect(m_RenameButton, &QPushButton::clicked, this, &CReadingOrderWindow::Rename);
     connect(refresh, &QPushButton::clicked, this, [this] {
         m_Rebuild = true;
@@ -390,6 +396,19 @@ bool CReadingOrderWindow::event(QEvent* event)
     return QWidget::event(event);
 }
 
+bool CReadingOrderWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* tree = qobject_cast<CObjectTree*>(watched);
+    if (tree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            GoToRegion(tree->CurrentItem());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void CReadingOrderWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete) {
@@ -566,6 +585,16 @@ void CReadingOrderWindow::OnReadingOrderSelection()
     auto* element = dynamic_cast<CElementTreeItem*>(m_ReadingOrderTree->CurrentItem());
     if (element && !element->GetGroup() && View())
         SelectInView(element->GetId(), true);
+}
+
+void CReadingOrderWindow::GoToRegion(QTreeWidgetItem* item)
+{
+    const auto* element = dynamic_cast<CElementTreeItem*>(item);
+    const auto* layerItem = dynamic_cast<CTreeItem*>(item);
+    const bool region = element ? !element->GetGroup()
+                                : layerItem && layerItem->GetKind() == TreeItemKind::RegionRef;
+    if (region && View())
+        HandKeyboardTo(*View());
 }
 
 void CReadingOrderWindow::UpdateLayerToolBar()

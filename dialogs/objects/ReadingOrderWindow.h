@@ -23,6 +23,7 @@ class QAction;
 class QLabel;
 class QPushButton;
 class QTabBar;
+class QTreeWidgetItem;
 class QToolBar;
 
 namespace Ostrel {
@@ -99,6 +100,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Enter in either tree goes to the chosen region.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -131,6 +134,9 @@ private:
     void OnTabChanged(int index);
     void OnReadingOrderSelection();
     void OnLayerSelection();
+    // A double click or Enter on a region of either tree goes to it: the view that shows it takes
+    // the keyboard, so that Delete acts there, not on the tree's element.
+    void GoToRegion(QTreeWidgetItem* item);
 
     // Reading-order commands.
     void AddGroup();

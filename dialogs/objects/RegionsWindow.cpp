@@ -18,6 +18,7 @@
 #include "layout/Word.h"
 #include "platform/gui/DialogUnits.h"
 #include "platform/gui/FontCache.h"
+#include "platform/gui/KeyboardHandOver.h"
 #include "platform/gui/ThemeIcon.h"
 #include "platform/gui/SingleLineField.h"
 #include "view/DocumentView.h"
@@ -137,6 +138,7 @@ CRegionsWindow::CRegionsWindow(QWidget* parent, CEditorHost& editor, CObjectDial
 
     m_Tree = new CObjectTree(this);
     m_Tree->setObjectName(QStringLiteral("regionTree"));
+    m_Tree->installEventFilter(this);
     m_Tree->SetIcons({ThemeIcon("view-list-tree", QStringLiteral("Regions")),
                       ThemeIcon("draw-rectangle", QStringLiteral("Page Element"))});
     layout->addWidget(m_Tree, 1);
@@ -305,6 +307,14 @@ void CRegionsWindow::InsertCharacter(const CPictureBox* button)
 
 bool CRegionsWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter in the tree goes to the chosen object, as a double click does, and never reaches Find.
+    if (watched == m_Tree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            GoToObject();
+            return true;
+        }
+    }
     if (watched == m_Palette && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         LayoutCharacterButtons(!m_TreeTab);
     return QWidget::eventFilter(watched, event);
@@ -435,16 +445,18 @@ void CRegionsWindow::Find()
 
 void CRegionsWindow::GoToObject()
 {
-    if (CDocumentView* view = View()) {
-        view->activateWindow();
-        view->setFocus();
-    }
+    CDocumentView* view = View();
+    if (view && dynamic_cast<CPageElementTreeItem*>(m_Tree->CurrentItem()))
+        HandKeyboardTo(*view);
 }
 
 void CRegionsWindow::FindInTree()
 {
-    if (CTreeItem* item = m_Tree->FindItem(CUniString(m_SearchBox->text())))
-        m_Tree->setCurrentItem(item);
+    CTreeItem* item = m_Tree->FindItem(CUniString(m_SearchBox->text()));
+    if (!item)
+        return;
+    m_Tree->setCurrentItem(item);
+    GoToObject();
 }
 
 CRegion* CRegionsWindow::StartObject(CDocumentLayout* layout, int viewLevel)

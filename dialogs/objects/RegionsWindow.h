@@ -58,7 +58,8 @@ public:
     void Init(CQuilloraDoc* document) override;
     void MarkForRebuild() override { m_Rebuild = true; }
 
-    // "Find region" on the tree tab, "Find next" on the search tab (also Enter).
+    // "Find region" on the tree tab (the object of the id typed, which it goes to as a double click
+    // does), "Find next" on the search tab; also Enter, but in the tree.
     void Find();
     CObjectTree* GetTree() const { return m_Tree; }
     // The palette's buttons, in the first layout's order.
@@ -80,14 +81,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // The palette is laid out again whenever its area changes.
+    // The palette is laid out again whenever its area changes; Enter in the tree goes to the
+    // chosen object.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnTabChanged(int index);
     void OnTreeSelection();
-    // A double click on an item goes to its object: the view that shows it takes the keyboard
-    // (Enter runs Find, as anywhere in the window).
+    // A double click or Enter on an object's item goes to the object: the view that shows it takes
+    // the keyboard.
     void GoToObject();
     void AddObjectItems(CRegion* object, CTreeItem* parent);
     void DeleteTree();

@@ -42,9 +42,11 @@ class NavigatingView : public RecordingView
 public:
     std::vector<QString> selectedIds;
     std::vector<int> toolModes;
+    // The object alone selected, as the view selects it.
     void SelectObjectById(const Ostrel::CUniString& id, bool, bool) override
     {
         selectedIds.push_back(id);
+        selected = {id};
     }
     void SetToolMode(int mode, bool) override { toolModes.push_back(mode); }
 };
