@@ -18,6 +18,7 @@
 #include "document/DisplayMode.h"
 #include "document/ToolModes.h"
 #include "layout/DocumentLayout.h"
+#include "layout/LayoutRegion.h"
 #include "layout/Region.h"
 #include "layout/TextRegionInfo.h"
 
