@@ -5,6 +5,7 @@
 #include "imaging/ResolutionUnits.h"
 #include "imaging/ScaledPnmReader.h"
 #include "imaging/TiffFile.h"
+#include "ocrbridge/EnginePnmHeader.h"
 #include "ocrbridge/PolygonCut.h"
 #include "ocrbridge/PolygonMask.h"
 
@@ -233,6 +234,8 @@ Pix* ReadPageImage(const CUniString& path, CUniString& error)
     std::string refusal = FileOpeningRefusal(path);
     if (refusal.empty())
         refusal = ImageFileRefusal(narrow.toStdString());
+    if (refusal.empty())
+        refusal = EnginePnmSizeRefusal(narrow.toStdString());
     Pix* image = nullptr;
     if (refusal.empty()) {
         const TiffReading reading = TiffReadingOf(narrow);

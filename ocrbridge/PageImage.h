@@ -20,8 +20,9 @@ struct ClipRectangle
 };
 
 // The page image at the path, decoded by the engine's image library only once the file has
-// passed the editor's checks of its format, its size and the decoder it would reach (caller frees
-// it with pixDestroy); of a TIFF file the first
+// passed the editor's checks of its format, its size and the decoder it would reach, and a PNM file
+// also the check that the library reads the same size from its header (caller frees it with
+// pixDestroy); of a TIFF file the first
 // page, with its rows and columns as stored whatever orientation the file declares, as the
 // editor shows it; a TIFF page in tiles, with its colour planes apart or in another layout that
 // the engine's library does not decode, and a PNM file whose maximum sample value is not 255,
