@@ -1,6 +1,7 @@
 #include "analysis/DarkBorder.h"
 
 #include "analysis/NonTextComponents.h"
+#include "analysis/TextJudge.h"
 #include "imaging/ConnectedComponent.h"
 #include "imaging/ConnectedComponents.h"
 #include "imaging/Run.h"
@@ -28,7 +29,9 @@ constexpr double BORDER_HEIGHTS = 10.0;
 // Dense cells this many cells apart or closer join into one band: a border broken into scattered
 // blobs leaves lighter cells here and there.
 constexpr int JOIN_REACH = 2;
-// Components within this many text heights inside a border's inner edge go with it.
+// Components within this many text heights inside a border's inner edge go with it, unless they
+// are small text: the text height is the large text's, and small text such as entry numbers may
+// stand that close to a border.
 constexpr int EDGE_MARGIN = 1;
 
 // The black of a region in square cells of a text height.
@@ -243,44 +246,62 @@ int RemoveDarkBorder(CConnectedComponents& components, const CTextMeasures& meas
             borders.push_back(CBorder{a.side, edge, a.to + 1, b.from - 1});
         }
     }
-    // The cells beyond a border's inner edge, or within a text height inside it: the dark
+    // The cells beyond a border's inner edge, and within a text height inside it: the dark
     // border's ragged inside and the shadow along the page's edge.
-    std::vector<bool> beyond(std::size_t(grid.Columns()) * std::size_t(grid.Rows()), false);
+    enum EPlace : unsigned char { PAGE, MARGIN, BEYOND };
+    std::vector<EPlace> place(std::size_t(grid.Columns()) * std::size_t(grid.Rows()), PAGE);
     for (int row = 0; row < grid.Rows(); ++row) {
         for (int column = 0; column < grid.Columns(); ++column) {
-            beyond[grid.Index(column, row)] =
-                std::any_of(borders.begin(), borders.end(), [&](const CBorder& b) {
-                    switch (b.side) {
-                    case CBorder::Side::Left:
-                        return row >= b.from && row <= b.to && column <= b.edge + EDGE_MARGIN;
-                    case CBorder::Side::Right:
-                        return row >= b.from && row <= b.to && column >= b.edge - EDGE_MARGIN;
-                    case CBorder::Side::Top:
-                        return column >= b.from && column <= b.to && row <= b.edge + EDGE_MARGIN;
-                    case CBorder::Side::Bottom:
-                        return column >= b.from && column <= b.to && row >= b.edge - EDGE_MARGIN;
-                    }
-                    return false;
-                });
+            EPlace& p = place[grid.Index(column, row)];
+            for (const CBorder& b : borders) {
+                // How far inside the inner edge the cell lies, in cells; negative beyond it.
+                int inside = 0;
+                bool along = false;
+                switch (b.side) {
+                case CBorder::Side::Left:
+                    along = row >= b.from && row <= b.to;
+                    inside = column - b.edge;
+                    break;
+                case CBorder::Side::Right:
+                    along = row >= b.from && row <= b.to;
+                    inside = b.edge - column;
+                    break;
+                case CBorder::Side::Top:
+                    along = column >= b.from && column <= b.to;
+                    inside = row - b.edge;
+                    break;
+                case CBorder::Side::Bottom:
+                    along = column >= b.from && column <= b.to;
+                    inside = b.edge - row;
+                    break;
+                }
+                if (along && inside <= 0)
+                    p = BEYOND;
+                else if (along && inside <= EDGE_MARGIN && p == PAGE)
+                    p = MARGIN;
+            }
         }
     }
-    // A component goes when most of its black lies there.
-    int removed = 0;
-    for (int i = components.GetCcCount() - 1; i >= 0; --i) {
+    // A component goes when most of its black lies beyond the inner edge, or in the margin
+    // inside it and it is no text.
+    const CTextJudge judge(components, measures);
+    std::vector<int> gone;
+    for (int i = 0; i < components.GetCcCount(); ++i) {
         const CConnectedComponent* c = components.GetCC(i);
-        long long inside = 0, all = 0;
+        long long beyond = 0, margin = 0, all = 0;
         for (int k = 0; k < c->GetRunCount(); ++k)
             grid.ForEachPiece(*c->GetRun(k), [&](std::size_t index, int length) {
                 all += length;
-                if (beyond[index])
-                    inside += length;
+                beyond += place[index] == BEYOND ? length : 0;
+                margin += place[index] == MARGIN ? length : 0;
             });
-        if (2 * inside > all) {
-            components.DeleteCC(i);
-            ++removed;
-        }
+        if (2 * beyond > all || (2 * (beyond + margin) > all && !judge.IsSmallText(*c)))
+            gone.push_back(i);
     }
-    return removed;
+    // The judge reads the components: they go once all are judged.
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+        components.DeleteCC(*it);
+    return int(gone.size());
 }
 
 } // namespace Ostrel

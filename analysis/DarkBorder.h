@@ -12,7 +12,8 @@ class CConnectedComponents;
 struct CTextMeasures;
 
 // Deletes the components lying in a dark border of the region (left, top, right, bottom: its
-// box, pixels); the number deleted.
+// box, pixels), and those within a text height inside its inner edge that are no small text
+// (analysis/TextJudge.h); the number deleted.
 int RemoveDarkBorder(CConnectedComponents& components, const CTextMeasures& measures, int left,
                      int top, int right, int bottom);
 

@@ -7,6 +7,7 @@
 #include "analysis/FlexTextLineMap.h"
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/NonTextComponents.h"
+#include "analysis/TextJudge.h"
 #include "foundation/ExtraMath.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ComponentOutlineGenerator.h"
@@ -32,12 +33,9 @@ constexpr double TALL_HEIGHTS = 10.0;
 // A line needs a component of at least this share of the region's text height: dots, specks,
 // fragments of strokes and bleed-through alone make no line. Letters of the x-height reach it.
 constexpr double TEXT_HEIGHT_SHARE = 0.8;
-// Unless it holds more components than this that are no blobs: a line of small type beside
-// larger text.
+// Unless it holds more components than this that are no blobs, or small text: a line of small
+// type beside larger text, a page or entry number.
 constexpr int FEW_COMPONENTS = 5;
-// Or two of its components taller than this many strokes, of a size side by side in a row: a
-// page or entry number.
-constexpr double SMALL_TEXT_STROKES = 2.0;
 // Nor is a line whose strokes are thinner than this share of the region's stroke width: the
 // thin print of a stamp or the traces of the back of the leaf showing through, however many.
 constexpr double THIN_STROKE_SHARE = 0.5;
@@ -72,24 +70,16 @@ int MedianRun(const SmartPtr<CFlexTextLine>& line)
     return *middle;
 }
 
-// True when two components of the line, each taller than two strokes, are of a size side by
-// side in a row: small text (a page or entry number, a footnote mark) rather than specks, dots
-// or fragments of strokes.
+// True when the line holds small text (a page or entry number, a footnote mark): a component with
+// a neighbour of its size in its row among the line's components.
 bool HasSmallText(const CFlexTextLine& line, const CTextMeasures& measures)
 {
-    const double least = SMALL_TEXT_STROKES * measures.strokeWidth;
-    for (int k = 0; k < line.GetComponentCount(); ++k) {
-        const CConnectedComponent* a = line.GetComponent(k);
-        if (a->GetHeight() < least || IsBlob(*a, measures.strokeWidth))
-            continue;
-        for (int j = k + 1; j < line.GetComponentCount(); ++j) {
-            const CConnectedComponent* b = line.GetComponent(j);
-            if (b->GetHeight() >= least && OfASizeInARow(*a, *b)
-                && !IsBlob(*b, measures.strokeWidth))
-                return true;
-        }
-    }
-    return false;
+    std::vector<const CConnectedComponent*> components;
+    for (int k = 0; k < line.GetComponentCount(); ++k)
+        components.push_back(line.GetComponent(k));
+    const CTextJudge judge(components, measures);
+    return std::any_of(components.begin(), components.end(),
+                       [&judge](const CConnectedComponent* c) { return judge.IsSmallText(*c); });
 }
 
 } // namespace
@@ -233,9 +223,14 @@ void CHybridTextLineSegmenterWorker::Work()
         // pieces of an edge.
         const double tallLimit = TALL_HEIGHTS * data.h;
         data.measures = MeasureText(*data.components._UnsafeGetConventionalPointer(), tallLimit);
-        const int nonText = RemoveNonTextComponents(
-            *data.components._UnsafeGetConventionalPointer(), data.measures, TALL_HEIGHTS,
-            tallLimit, data.outline->GetBBX1(), data.outline->GetBBX2());
+        // The region's part of the image, in the frame.
+        const CSides sides{std::max(data.outline->GetBBX1(), 0),
+                           std::max(data.outline->GetBBY1(), 0),
+                           std::min(data.outline->GetBBX2(), data.image->GetWidth() - 1),
+                           std::min(data.outline->GetBBY2(), data.image->GetHeight() - 1)};
+        const int nonText =
+            RemoveNonTextComponents(*data.components._UnsafeGetConventionalPointer(), data.measures,
+                                    TALL_HEIGHTS, tallLimit, sides);
         if (nonText > 0)
             CSegmenter::Debug("  Removed %d components that cannot be text\n", nonText);
         // After the edges, so that a border's broken edge still takes what lies beyond it.

@@ -1,5 +1,7 @@
 #include "analysis/NonTextComponents.h"
 
+#include "analysis/CellIndex.h"
+#include "analysis/TextJudge.h"
 #include "imaging/ConnectedComponent.h"
 #include "imaging/ConnectedComponents.h"
 
@@ -27,62 +29,6 @@ int Longer(const CConnectedComponent& c)
     return std::max(c.GetWidth(), c.GetHeight());
 }
 
-// The gap between two boxes: the larger of the horizontal and vertical gaps, 0 when they meet.
-int Gap(const CConnectedComponent& a, const CConnectedComponent& b)
-{
-    const int dx = std::max({a.GetX1() - b.GetX2(), b.GetX1() - a.GetX2(), 0});
-    const int dy = std::max({a.GetY1() - b.GetY2(), b.GetY1() - a.GetY2(), 0});
-    return std::max(dx, dy);
-}
-
-// Components in square cells, each in every cell its box covers.
-class CCellIndex
-{
-public:
-    explicit CCellIndex(int cell) : m_Cell(std::max(cell, 1)) {}
-
-    void Add(CConnectedComponent* c)
-    {
-        for (int y = c->GetY1() / m_Cell; y <= c->GetY2() / m_Cell; ++y)
-            for (int x = c->GetX1() / m_Cell; x <= c->GetX2() / m_Cell; ++x)
-                m_Cells[Key(x, y)].push_back(c);
-    }
-
-    // True when a component of the index lies within the distance of the component's box.
-    bool AnyWithin(const CConnectedComponent& c, int distance) const
-    {
-        return AnyWithin(c, distance, [](const CConnectedComponent&) { return true; });
-    }
-
-    // True when a component of the index for which accept is true lies within the distance of
-    // the component's box.
-    template <typename F>
-    bool AnyWithin(const CConnectedComponent& c, int distance, F accept) const
-    {
-        const int x1 = std::max(c.GetX1() - distance, 0) / m_Cell;
-        const int x2 = (c.GetX2() + distance) / m_Cell;
-        const int y1 = std::max(c.GetY1() - distance, 0) / m_Cell;
-        const int y2 = (c.GetY2() + distance) / m_Cell;
-        for (int y = y1; y <= y2; ++y) {
-            for (int x = x1; x <= x2; ++x) {
-                const auto found = m_Cells.find(Key(x, y));
-                if (found == m_Cells.end())
-                    continue;
-                for (const CConnectedComponent* other : found->second)
-                    if (Gap(c, *other) <= distance && accept(*other))
-                        return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    static long long Key(int x, int y) { return (static_cast<long long>(y) << 32) | unsigned(x); }
-
-    int m_Cell;
-    std::unordered_map<long long, std::vector<CConnectedComponent*>> m_Cells;
-};
-
 int Find(std::vector<int>& parent, int i)
 {
     while (parent[std::size_t(i)] != i) {
@@ -94,10 +40,14 @@ int Find(std::vector<int>& parent, int i)
 
 // Marks the pieces of edges: components narrower than the text height (or taller than the tall
 // limit and four times as tall as wide) stacked into a chain taller than the chain limit and four
-// times as tall as wide, a scan's edge or a gutter broken into pieces; and, beside such an edge
-// in the outer eighth of the region, everything between it and the region's side.
+// times as tall as wide, a scan's edge or a gutter broken into pieces, whose pieces are mostly no
+// small text (by their heights); and, beside such an edge in the outer eighth of the region,
+// everything between it and the region's side. Measured by the text height of large text, small
+// text stacked in a column (entry numbers) chains like an edge's pieces, but an edge is slivers
+// and blobs, while such a column is pieces of a size side by side.
 void MarkEdges(const CConnectedComponents& components, const CTextMeasures& measures,
-               double chainLimit, double tallLimit, int left, int right, std::vector<bool>& nonText)
+               const CTextJudge& judge, double chainLimit, double tallLimit, int left, int right,
+               std::vector<bool>& nonText)
 {
     const int narrow = int(measures.textHeight);
     const int linkGap = int(measures.textHeight / 2);
@@ -144,17 +94,25 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
     struct CSpan
     {
         int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+        // The heights of the pieces, and of those that are small text.
+        long long pieces = 0, smallText = 0;
     };
     std::unordered_map<int, CSpan> chains;
     for (int i : pieces) {
         const CConnectedComponent* c = components.GetCC(i);
         auto [it, made] = chains.try_emplace(Find(parent, i));
         CSpan& s = it->second;
+        s.pieces += c->GetHeight();
+        s.smallText += judge.IsSmallText(*c) ? c->GetHeight() : 0;
         if (made)
-            s = CSpan{c->GetX1(), c->GetY1(), c->GetX2(), c->GetY2()};
+            s = CSpan{c->GetX1(), c->GetY1(), c->GetX2(), c->GetY2(), s.pieces, s.smallText};
         else
-            s = CSpan{std::min(s.x1, c->GetX1()), std::min(s.y1, c->GetY1()),
-                      std::max(s.x2, c->GetX2()), std::max(s.y2, c->GetY2())};
+            s = CSpan{std::min(s.x1, c->GetX1()),
+                      std::min(s.y1, c->GetY1()),
+                      std::max(s.x2, c->GetX2()),
+                      std::max(s.y2, c->GetY2()),
+                      s.pieces,
+                      s.smallText};
     }
     // The edges, and beside an edge near the region's side everything on the side's part: the
     // scanner's margin or the facing page.
@@ -163,7 +121,7 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
     for (int i : pieces) {
         const CSpan& s = chains[Find(parent, i)];
         const int height = s.y2 - s.y1 + 1;
-        if (height > chainLimit && 4 * (s.x2 - s.x1 + 1) < height) {
+        if (height > chainLimit && 4 * (s.x2 - s.x1 + 1) < height && 2 * s.smallText < s.pieces) {
             nonText[std::size_t(i)] = true;
             if (Find(parent, i) == i)
                 edges.push_back(s);
@@ -184,24 +142,6 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
 }
 
 } // namespace
-
-bool IsBlob(const CConnectedComponent& component, double strokeWidth)
-{
-    std::vector<int> runs;
-    runs.reserve(std::size_t(component.GetRunCount()));
-    for (int k = 0; k < component.GetRunCount(); ++k)
-        runs.push_back(component.GetRun(k)->GetX2() - component.GetRun(k)->GetX1() + 1);
-    return !runs.empty() && Median(runs) >= BLOB_STROKES * strokeWidth;
-}
-
-bool OfASizeInARow(const CConnectedComponent& a, const CConnectedComponent& b)
-{
-    const int lower = std::min(a.GetHeight(), b.GetHeight());
-    const int higher = std::max(a.GetHeight(), b.GetHeight());
-    const int shared = std::min(a.GetY2(), b.GetY2()) - std::max(a.GetY1(), b.GetY1()) + 1;
-    const int gap = std::max({a.GetX1() - b.GetX2(), b.GetX1() - a.GetX2(), 0}) - 1;
-    return 2 * lower >= higher && 2 * shared >= lower && gap <= higher;
-}
 
 CTextMeasures MeasureText(const CConnectedComponents& components, double tallLimit)
 {
@@ -244,32 +184,38 @@ CTextMeasures MeasureText(const CConnectedComponents& components, double tallLim
 }
 
 int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasures& measures,
-                            double tallHeights, double tallLimit, int left, int right)
+                            double tallHeights, double tallLimit, const CSides& sides)
 {
     const int count = components.GetCcCount();
     if (count == 0)
         return 0;
+    const CTextJudge judge(components, measures);
     std::vector<bool> nonText(std::size_t(count), false);
-    MarkEdges(components, measures, tallHeights * measures.textHeight, tallLimit, left, right,
-              nonText);
+    MarkEdges(components, measures, judge, tallHeights * measures.textHeight, tallLimit, sides.left,
+              sides.right, nonText);
+
+    // A dark corner or a piece of a dark edge: a solid blob of text size at a side.
+    const int near = std::max(int(2 * measures.strokeWidth), 1);
+    for (int i = 0; i < count; ++i) {
+        const CConnectedComponent* c = components.GetCC(i);
+        const bool atSide = c->GetX1() <= sides.left + near || c->GetY1() <= sides.top + near
+                            || c->GetX2() >= sides.right - near
+                            || c->GetY2() >= sides.bottom - near;
+        if (atSide && Longer(*c) >= measures.textHeight && IsBlob(*c, measures.strokeWidth)
+            && !HasWhiteInside(*c))
+            nonText[std::size_t(i)] = true;
+    }
 
     // Specks: smaller than half a letter, farther than a text height from any component of text
-    // size, as dots, accents and punctuation lie beside their letters, and without a neighbour
-    // of their own size in their row, as small text has (page and entry numbers, footnotes,
-    // interlinear corrections); smaller than a stroke (no dot of the text is) and not touching
-    // text.
+    // size, as dots, accents and punctuation lie beside their letters, and no small text; smaller
+    // than a stroke (no dot of the text is) and not touching text.
     const int small = int(measures.textHeight / 2);
     const int reach = int(measures.textHeight);
     CCellIndex text(reach);
-    CCellIndex smallInk(std::max(small, 1));
     for (int i = 0; i < count; ++i) {
-        CConnectedComponent* c = components.GetCC(i);
-        if (nonText[std::size_t(i)])
-            continue;
-        if (Longer(*c) >= small)
+        const CConnectedComponent* c = components.GetCC(i);
+        if (!nonText[std::size_t(i)] && Longer(*c) >= small)
             text.Add(c);
-        else if (Longer(*c) >= measures.strokeWidth)
-            smallInk.Add(c);
     }
     for (int i = 0; i < count; ++i) {
         const CConnectedComponent* c = components.GetCC(i);
@@ -279,11 +225,7 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
             nonText[std::size_t(i)] = !text.AnyWithin(*c, 0);
             continue;
         }
-        nonText[std::size_t(i)] =
-            !text.AnyWithin(*c, reach)
-            && !smallInk.AnyWithin(*c, 2 * c->GetHeight(), [c](const CConnectedComponent& other) {
-                   return &other != c && OfASizeInARow(*c, other);
-               });
+        nonText[std::size_t(i)] = !text.AnyWithin(*c, reach) && !judge.IsSmallText(*c);
     }
 
     int removed = 0;

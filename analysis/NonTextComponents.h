@@ -1,17 +1,17 @@
 #pragma once
 // The components of a region that cannot be text, for the text-line segmenter: specks far from
-// any text and without a component of their size beside them in their row or, smaller than a
-// stroke, touching no text; the pieces of a scan's dark edge or a page's gutter (narrow pieces
-// stacked into a chain far taller than the text) and, beside such an edge near the region's side,
-// what lies beyond it (the scanner's margin, the facing page). Such components would each make a
-// line of their own, or gather text beside them into one.
+// any text that are no small text (analysis/TextJudge.h) or, smaller than a stroke, touch no
+// text; the pieces of a scan's dark edge or a page's gutter (narrow pieces stacked into a chain
+// far taller than the text, mostly no small text) and, beside such an edge near the region's side,
+// what lies beyond it (the scanner's margin, the facing page); and solid blobs of text size at
+// the region's side (a dark corner of the scan). Such components would each make a line of their
+// own, or gather text beside them into one.
 //
 // The measures come from the region's own ink: the stroke width is the median length of the
 // black runs, the text height the height of the component holding the median black pixel.
 
 namespace Ostrel {
 
-class CConnectedComponent;
 class CConnectedComponents;
 
 struct CTextMeasures
@@ -24,20 +24,19 @@ struct CTextMeasures
 // for a set without such components.
 CTextMeasures MeasureText(const CConnectedComponents& components, double tallLimit);
 
-// True when the component's black runs are mostly this many stroke widths long or longer: a blob,
-// solid where text is drawn with strokes (a dark border broken up by a binariser, a blot).
-constexpr double BLOB_STROKES = 2.5;
-bool IsBlob(const CConnectedComponent& component, double strokeWidth);
-
-// True when the two components are of a size (neither twice as tall as the other) side by side
-// in a row: sharing half the rows of the lower, at most the taller one's height apart. Small text
-// has such neighbours, specks have none.
-bool OfASizeInARow(const CConnectedComponent& a, const CConnectedComponent& b);
+// The sides of a region's part of the image, pixels.
+struct CSides
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
 
 // Deletes the components that cannot be text from the set; the number deleted. tallHeights: a
 // chain of pieces taller than this many text heights is an edge; tallLimit: a component taller
-// than this (pixels) may be a piece of one; left and right: the region's sides.
+// than this (pixels) may be a piece of one; sides: those of the region's part of the image.
 int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasures& measures,
-                            double tallHeights, double tallLimit, int left, int right);
+                            double tallHeights, double tallLimit, const CSides& sides);
 
 } // namespace Ostrel

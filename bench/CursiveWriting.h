@@ -45,9 +45,10 @@ inline std::vector<cv::Point2d> WordPath(int letters, std::mt19937& random)
 }
 
 // A line of words along a wavy, sloping base line from left to right; each polyline drawn and
-// its box returned. Pen skips break a word into pieces.
+// its box returned. Pen skips break a word into pieces, at a point of the pen's path with the
+// chance given.
 inline CBox WriteLine(cv::Mat& page, int left, int right, int baseline, int xHeight,
-                      std::mt19937& random)
+                      std::mt19937& random, double skip = 0.025)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double slope = (unit(random) - 0.5) * 0.03;
@@ -79,7 +80,7 @@ inline CBox WriteLine(cv::Mat& page, int left, int right, int baseline, int xHei
                 baseline + slope * (px - left) + wave * std::sin(px / period * 2 * PI + phase);
             piece.emplace_back(int(std::lround(px)), int(std::lround(base + p.y * xHeight)));
             // The pen skips now and then: the stroke goes on after a short gap.
-            if (unit(random) < 0.025) {
+            if (unit(random) < skip) {
                 draw(piece);
                 piece.clear();
             }

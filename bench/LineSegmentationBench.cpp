@@ -6,7 +6,8 @@
 // other pages are segmented as one region around the whole page: the two-column page again with
 // the marks of a scan (a broken dark edge, specks, blots, a stamp), the real scan feyn.tif, a
 // handwriting-like 1-bit page with the same marks and the facing page's edge, the pages of small
-// text beside larger text and of a border of scattered blobs (bench/SmallTextPages.h), and the
+// text beside larger text, of a border of scattered blobs and of small text beside the marks of a
+// scan's edge (bench/SmallTextPages.h), and the
 // real handwritten page of the corpus binarised by Otsu's and by Sauvola's method. Real pages are
 // read where they lie (bench/Corpus.h) and skipped with a note when they are not there. The
 // segmenter runs with at most 1 and at most 3 threads, started on a thread of its own as the
@@ -27,8 +28,9 @@
 // matched once), the time ratio to Tesseract, the ratio of 3 threads to 1, whether both thread
 // counts gave the same lines, and the goal. The second scores both sides against the ground
 // truth of the pages that have one: lines per true line, the share of the found lines that lie on
-// a true line, the true lines matched one to one, and of the small lines among them those matched
-// one to one.
+// a true line, the found lines on no true line (on the generated pages, from the marks of an
+// edge), the true lines matched one to one, and of the small lines among them those matched one
+// to one.
 
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/Segmenter.h"
@@ -83,6 +85,8 @@ constexpr double MAX_TIME_PER_ENGINE = 3.0;
 // On the pages of small text beside larger text: at least this share of the small lines matched
 // one to one.
 constexpr double MIN_SMALL_SHARE = 0.9;
+// On the pages of small text beside the marks of an edge: at most this many lines on no true line.
+constexpr int MAX_EDGE_LINES = 2;
 
 using LinePages::CBox;
 using LinePages::CPage;
@@ -102,6 +106,8 @@ struct CBenchPage
     // The one-to-one matches with the truth before components that cannot be text were kept out
     // of the lines: the least the segmenter may match.
     int matchedBefore = 0;
+    // The most lines on no true line the page may give; negative for no limit.
+    int mostOffTruth = -1;
 };
 
 // The bi-level forms of the page's pixels.
@@ -148,9 +154,12 @@ const std::vector<CBenchPage>& Pages()
         AddScanMarks(writing, true, 16);
         made.push_back(MakeBilevel(std::move(writing), SCAN_REPETITIONS, 21));
         // Small text beside larger text and a border of scattered blobs, with their truth.
-        for (ESmallTextShape shape : {ESmallTextShape::EntryNumbers, ESmallTextShape::PageNumber,
-                                      ESmallTextShape::Footnote, ESmallTextShape::BlobBorder})
+        for (ESmallTextShape shape : SMALL_TEXT_SHAPES)
             made.push_back(MakeBilevel(RenderSmallText(shape, 1.0, 17), SCAN_REPETITIONS, 0));
+        for (ESmallTextShape shape : SMALL_TEXT_BY_EDGE_SHAPES) {
+            made.push_back(MakeBilevel(RenderSmallText(shape, 1.0, 17), SCAN_REPETITIONS, 0));
+            made.back().mostOffTruth = MAX_EDGE_LINES;
+        }
         for (bool sauvola : {false, true}) {
             CPage handwritten;
             if (ReadHandwritten(handwritten, sauvola))
@@ -364,9 +373,9 @@ void PrintTruthTable(const CRatioReporter& reporter, const std::vector<std::stri
 {
     std::printf("\nAgainst the ground truth; on truth: found lines with at least half their box in "
                 "one of its lines' boxes (precision); one to one: IoU >= 0.5 (recall)\n");
-    std::printf("%-58s %6s %7s %9s %10s %10s %8s %10s %10s %10s %12s %8s\n", "case", "truth",
-                "own(1)", "own/truth", "on truth", "one to one", "(before)", "small", "tesseract",
-                "on truth", "one to one", "goal");
+    std::printf("%-58s %6s %7s %9s %10s %4s %10s %8s %10s %10s %10s %12s %8s\n", "case", "truth",
+                "own(1)", "own/truth", "on truth", "off", "one to one", "(before)", "small",
+                "tesseract", "on truth", "one to one", "goal");
     for (const std::string& name : cases) {
         const CBenchPage* page = nullptr;
         for (const CBenchPage& p : Pages())
@@ -393,12 +402,15 @@ void PrintTruthTable(const CRatioReporter& reporter, const std::vector<std::stri
         const double tt = reporter.Time(name + "/tesseract/real_time");
         const double time1 =
             tt > 0 ? reporter.Counter(name + "/threads/manual_time", "1") / tt : 0.0;
+        const int off = int(own->second.size()) - on;
         const bool met = found <= MAX_FOUND_PER_TRUTH * lines && precision >= MIN_ON_TRUTH
                          && oneToOne >= page->matchedBefore && time1 <= MAX_TIME_PER_ENGINE
-                         && smallMatched >= MIN_SMALL_SHARE * double(small.size());
+                         && smallMatched >= MIN_SMALL_SHARE * double(small.size())
+                         && (page->mostOffTruth < 0 || off <= page->mostOffTruth);
         std::printf(
-            "%-58s %6d %7d %9.2f %9.1f%% %4d %4.0f%% %8d %10s %4d / %3zu %9.1f%% %4d %5.0f%% %8s\n",
-            name.c_str(), int(lines), int(found), found / lines, 100.0 * precision, oneToOne,
+            "%-58s %6d %7d %9.2f %9.1f%% %4d %4d %4.0f%% %8d %10s %4d / %3zu %9.1f%% %4d %5.0f%% "
+            "%8s\n",
+            name.c_str(), int(lines), int(found), found / lines, 100.0 * precision, off, oneToOne,
             100.0 * oneToOne / lines, page->matchedBefore, smallShare.c_str(),
             int(tess->second.size()), truth.size(),
             tess->second.empty() ? 0.0 : 100.0 * tessOn / double(tess->second.size()), tessOneToOne,
@@ -406,8 +418,9 @@ void PrintTruthTable(const CRatioReporter& reporter, const std::vector<std::stri
     }
     std::printf(
         "goal: own/truth <= %.0f, on truth >= %.0f%%, one to one >= before, small lines one to "
-        "one >= %.0f%%, time/tess(1) <= %.0f\n",
-        MAX_FOUND_PER_TRUTH, 100.0 * MIN_ON_TRUTH, 100.0 * MIN_SMALL_SHARE, MAX_TIME_PER_ENGINE);
+        "one >= %.0f%%, time/tess(1) <= %.0f; beside the marks of an edge off <= %d\n",
+        MAX_FOUND_PER_TRUTH, 100.0 * MIN_ON_TRUTH, 100.0 * MIN_SMALL_SHARE, MAX_TIME_PER_ENGINE,
+        MAX_EDGE_LINES);
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // Generated pages of small text beside larger text, and of a scan's border broken into scattered
 // blobs, with the boxes of their text lines: a column of two-digit entry numbers beside large
 // cursive writing, a page number above such writing, a footnote at 60 % of the text's height,
-// and a left border of scattered blobs beside printed text. Each page is drawn at a scale of a
-// 300 dpi page (1.0: 2550 x 3300 pixels), so that tests can make small ones. Pixels are 8-bit,
-// 0 black and 255 white; the truth is the box of each line's ink.
+// and a left border of scattered blobs beside printed text; and pages where small text meets the
+// marks of a scan's edge: a column of entry numbers between a border of scattered blobs and
+// script three times their height, a page number near a dark corner, a footnote above a broken
+// bottom edge, and a marginal column of single digits beside a dense border. Each page is drawn
+// at a scale of a 300 dpi page (1.0: 2550 x 3300 pixels), so that tests can make small ones.
+// Pixels are 8-bit, 0 black and 255 white; the truth is the box of each line's ink.
 
 #include "bench/CursiveWriting.h"
 #include "bench/LinePages.h"
@@ -20,7 +23,24 @@
 
 namespace LinePages {
 
-enum class ESmallTextShape { EntryNumbers, PageNumber, Footnote, BlobBorder };
+enum class ESmallTextShape {
+    EntryNumbers,
+    PageNumber,
+    Footnote,
+    BlobBorder,
+    NumbersBesideBlobBorder,
+    PageNumberByDarkCorner,
+    FootnoteAboveBrokenEdge,
+    DigitsBesideDenseBorder
+};
+
+// The shapes of small text beside larger text alone, and where it meets the marks of an edge.
+constexpr ESmallTextShape SMALL_TEXT_SHAPES[] = {
+    ESmallTextShape::EntryNumbers, ESmallTextShape::PageNumber, ESmallTextShape::Footnote,
+    ESmallTextShape::BlobBorder};
+constexpr ESmallTextShape SMALL_TEXT_BY_EDGE_SHAPES[] = {
+    ESmallTextShape::NumbersBesideBlobBorder, ESmallTextShape::PageNumberByDarkCorner,
+    ESmallTextShape::FootnoteAboveBrokenEdge, ESmallTextShape::DigitsBesideDenseBorder};
 
 inline const char* ShapeName(ESmallTextShape shape)
 {
@@ -33,6 +53,14 @@ inline const char* ShapeName(ESmallTextShape shape)
         return "footnote at 60 % of the text height";
     case ESmallTextShape::BlobBorder:
         return "left border of scattered blobs";
+    case ESmallTextShape::NumbersBesideBlobBorder:
+        return "entry numbers by a blob border";
+    case ESmallTextShape::PageNumberByDarkCorner:
+        return "page number near a dark corner";
+    case ESmallTextShape::FootnoteAboveBrokenEdge:
+        return "footnote above a broken bottom edge";
+    case ESmallTextShape::DigitsBesideDenseBorder:
+        return "single digits beside a dense border";
     }
     return "";
 }
@@ -95,6 +123,26 @@ inline CBox PrintProse(cv::Mat& page, int left, int right, int baseline, double 
         text = next;
     }
     return PrintText(page, text, left, baseline, height, thickness);
+}
+
+// A scanner's lid beyond the page's left edge, binarised into scattered blobs of a few pixels to
+// half a text height (at scale 1) that cover about a third of a band this wide down the whole
+// side, denser towards the side.
+inline void ScatterBlobs(cv::Mat& pixels, int band, double scale, std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto at = [scale](double pixels) { return int(std::lround(pixels * scale)); };
+    const double area = double(band) * pixels.rows;
+    double covered = 0.0;
+    while (covered < area / 3.0) {
+        const int rx = std::max(1, at(2.0 + 16.0 * unit(random) * unit(random)));
+        const int ry = std::max(1, at(2.0 + 16.0 * unit(random) * unit(random)));
+        const int x = int(band * unit(random) * unit(random));
+        const int y = int(pixels.rows * unit(random));
+        cv::ellipse(pixels, cv::Point(x, y), cv::Size(rx, ry), 180.0 * unit(random), 0, 360,
+                    cv::Scalar(0), cv::FILLED);
+        covered += PI * rx * ry;
+    }
 }
 
 // A page of the shape at the scale; the seed varies the text.
@@ -170,26 +218,107 @@ inline CPage RenderSmallText(ESmallTextShape shape, double scale, unsigned seed)
         break;
     }
     case ESmallTextShape::BlobBorder: {
-        // The scanner's lid beyond the page's left edge, binarised into scattered blobs of a few
-        // pixels to half a text height that cover about a third of a band 160 pixels wide down
-        // the whole side; text beside it.
-        const int band = at(160);
-        const double area = double(band) * pixels.rows;
-        double covered = 0.0;
-        while (covered < area / 3.0) {
-            const int rx = std::max(1, at(2.0 + 16.0 * unit(random) * unit(random)));
-            const int ry = std::max(1, at(2.0 + 16.0 * unit(random) * unit(random)));
-            // Denser towards the side.
-            const int x = int(band * unit(random) * unit(random));
-            const int y = int(pixels.rows * unit(random));
-            cv::ellipse(pixels, cv::Point(x, y), cv::Size(rx, ry), 180.0 * unit(random), 0, 360,
-                        cv::Scalar(0), cv::FILLED);
-            covered += PI * rx * ry;
-        }
+        // A border of scattered blobs 160 pixels wide; text beside it.
+        ScatterBlobs(pixels, at(160), scale, random);
         for (int line = 0; line < 40; ++line)
             keep(PrintProse(pixels, at(330), pixels.cols - at(250), at(300) + line * at(72),
                             capitals, stroke, random),
                  false);
+        break;
+    }
+    case ESmallTextShape::NumbersBesideBlobBorder: {
+        // As a register's page: a border of scattered blobs 280 pixels wide down the left side; a
+        // heading and lines of script whose words, seldom broken by the pen, reach about 180
+        // pixels, three times the entry numbers' height; between them, about 200 pixels right of
+        // the border, a column of ten two-digit entry numbers 60 pixels tall, stacked at 70
+        // pixels under the heading.
+        ScatterBlobs(pixels, at(280), scale, random);
+        const int xHeight = at(58);
+        constexpr double SKIP = 0.004;
+        keep(WriteLine(pixels, at(480), pixels.cols - at(400), at(330), xHeight, random, SKIP),
+             false);
+        int entry = 10 + int(unit(random) * 80);
+        for (int k = 0; k < 10; ++k)
+            keep(PrintText(pixels, std::to_string(entry++), at(480), at(560) + k * at(70),
+                           60.0 * scale, stroke),
+                 true);
+        for (int line = 0; line < 8; ++line)
+            keep(WriteLine(pixels, at(900), pixels.cols - at(150), at(700) + line * at(320),
+                           xHeight, random, SKIP),
+                 false);
+        break;
+    }
+    case ESmallTextShape::PageNumberByDarkCorner: {
+        // The scanner's table showing in the top right corner, a black triangle with legs of 450
+        // pixels and a ragged edge of blobs; the page number, 60 pixels tall, about 80 pixels from
+        // it, above cursive writing whose words are up to about 130 pixels tall.
+        const int leg = at(450);
+        const std::vector<cv::Point> corner{cv::Point(pixels.cols - leg, 0),
+                                            cv::Point(pixels.cols - 1, 0),
+                                            cv::Point(pixels.cols - 1, leg)};
+        cv::fillConvexPoly(pixels, corner, cv::Scalar(0));
+        for (int k = 0; k < 60; ++k) {
+            const double t = unit(random);
+            const cv::Point on(pixels.cols - leg + int(t * leg), int(t * leg));
+            const int r = std::max(1, at(3.0 + 12.0 * unit(random)));
+            cv::circle(pixels, on, r, cv::Scalar(0), cv::FILLED);
+        }
+        keep(PrintText(pixels, std::to_string(10 + int(unit(random) * 90)), pixels.cols - at(490),
+                       at(200), 60.0 * scale, stroke),
+             true);
+        for (int line = 0; line < 20; ++line)
+            keep(WriteLine(pixels, at(300), pixels.cols - at(250), at(350) + line * at(150), at(36),
+                           random),
+                 false);
+        break;
+    }
+    case ESmallTextShape::FootnoteAboveBrokenEdge: {
+        // Body text and a footnote at 60 % of its height, and 50 pixels below the footnote the
+        // scan's bottom edge: pieces of a dark band 1 to 12 pixels tall and up to 130 wide along
+        // the whole side, broken where the scanner's light caught it.
+        int baseline = at(400);
+        for (int line = 0; line < 30; ++line, baseline += at(72))
+            keep(PrintProse(pixels, at(250), pixels.cols - at(300), baseline, capitals, stroke,
+                            random),
+                 false);
+        baseline += at(60);
+        CBox footnote{0, 0, -1, -1};
+        for (int line = 0; line < 5; ++line, baseline += at(46)) {
+            footnote = PrintProse(pixels, at(250), pixels.cols - at(300), baseline, 0.6 * capitals,
+                                  std::max(at(3.0), 2), random);
+            keep(footnote, true);
+        }
+        const int edge = footnote.y2 + at(50);
+        for (int x = 0; x < pixels.cols;) {
+            const int width = std::max(1, at(2.0 + 128.0 * unit(random)));
+            const int y = edge + at(8.0 * (unit(random) - 0.5));
+            const int height = std::max(1, at(1.0 + 11.0 * unit(random)));
+            cv::rectangle(pixels, cv::Point(x, y), cv::Point(x + width - 1, y + height - 1),
+                          cv::Scalar(0), cv::FILLED);
+            x += width + std::max(1, at(1.0 + 5.0 * unit(random)));
+        }
+        break;
+    }
+    case ESmallTextShape::DigitsBesideDenseBorder: {
+        // A dense dark border 120 pixels wide down the left side, its inner edge ragged; 150 pixels
+        // right of it a marginal column of the single digits 1 to 9, 28 pixels tall, one beside
+        // each of the first nine lines of printed text.
+        const int border = at(120);
+        for (int y = 0; y < pixels.rows; y += std::max(at(8), 1)) {
+            const int reach = border + at(20.0 * (unit(random) - 0.5));
+            cv::rectangle(pixels, cv::Point(0, y), cv::Point(reach, y + std::max(at(8), 1) - 1),
+                          cv::Scalar(0), cv::FILLED);
+        }
+        for (int line = 0; line < 40; ++line) {
+            const int baseline = at(300) + line * at(72);
+            if (line < 9)
+                keep(PrintText(pixels, std::to_string(line + 1), border + at(150), baseline,
+                               0.7 * capitals, stroke),
+                     true);
+            keep(PrintProse(pixels, at(480), pixels.cols - at(250), baseline, capitals, stroke,
+                            random),
+                 false);
+        }
         break;
     }
     }

@@ -4,12 +4,14 @@
 #include "analysis/DarkBorder.h"
 #include "analysis/NonTextComponents.h"
 #include "analysis/RenderedPage.h"
+#include "analysis/TextJudge.h"
 #include "imaging/ConnectedComponent.h"
 #include "imaging/ConnectedComponents.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace Ostrel {
 namespace {
@@ -89,6 +91,33 @@ TEST(DarkBorderTest, ABorderGoesWithWhatLiesInItAndDenseInkElseStays)
         EXPECT_EQ(RemoveDarkBorder(*all, measures, 0, 0, WIDTH - 1, HEIGHT - 1),
                   c.border ? marks : 0);
     }
+}
+
+TEST(DarkBorderTest, SmallTextWithinATextHeightOfABorderStays)
+{
+    // As on a register's page: a border of blobs 280 pixels wide down the left side, and about
+    // 200 pixels right of it a column of two-digit entry numbers 60 pixels tall, within a text
+    // height (of large script, 180 pixels) of the border's inner edge. The numbers stay; specks
+    // there, and the border's blobs, go.
+    CRenderedPage page(1400, 2000);
+    int printed = 0;
+    for (int y = 300; y < 1000; y += 70, ++printed)
+        page.Print(std::to_string(31 + printed), 490, y, 2.6, 3);
+    const auto numbers = Label(page);
+    const CTextMeasures measures{MeasureText(*numbers, 1e9).strokeWidth, 180.0};
+    ASSERT_LT(BLOB_STROKES * measures.strokeWidth, 16.0);
+    for (int y = 0; y + 16 <= 1999; y += 26)
+        for (int x = (y / 26) % 2 * 13; x + 16 <= 280; x += 26)
+            page.FillRect(x, y, x + 15, y + 15);
+    for (int y = 1100; y < 1900; y += 150)
+        page.FillRect(400, y, 411, y + 11);
+    const auto all = Label(page);
+    const int marks = all->GetCcCount() - numbers->GetCcCount();
+    ASSERT_GT(marks, 0);
+    EXPECT_EQ(RemoveDarkBorder(*all, measures, 0, 0, 1399, 1999), marks);
+    ASSERT_EQ(all->GetCcCount(), numbers->GetCcCount());
+    for (int i = 0; i < all->GetCcCount(); ++i)
+        EXPECT_GE(all->GetCC(i)->GetX1(), 490);
 }
 
 TEST(DarkBorderTest, NothingToRemoveFromNothing)

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -350,16 +351,33 @@ TEST_F(HybridTextLineSegmenterTest, SmallTextBesideLargerTextIsFoundAndABlobBord
     // beside cursive writing more than twice as tall, a footnote at 60 % of the text's height,
     // and a border of scattered blobs down the left side. Every small line is a line of its own,
     // and (nearly) every line found lies on a line of the truth.
-    using LinePages::ESmallTextShape;
-    for (const ESmallTextShape shape : {ESmallTextShape::EntryNumbers, ESmallTextShape::PageNumber,
-                                        ESmallTextShape::Footnote, ESmallTextShape::BlobBorder}) {
+    for (const LinePages::ESmallTextShape shape : LinePages::SMALL_TEXT_SHAPES) {
         const LinePages::CPage page = LinePages::RenderSmallText(shape, 0.5, 17);
         SCOPED_TRACE(page.name);
-        ASSERT_EQ(page.smallLines.empty(), shape == ESmallTextShape::BlobBorder);
+        ASSERT_EQ(page.smallLines.empty(), shape == LinePages::ESmallTextShape::BlobBorder);
         const std::vector<LinePages::CBox> found = SegmentWholePage(page);
         EXPECT_EQ(LinePages::Matched(found, page.smallLines), int(page.smallLines.size()));
         EXPECT_GE(LinePages::Matched(found, page.truth), int(0.9 * double(page.truth.size())));
         EXPECT_GE(LinePages::OnTruth(found, page.truth), int(found.size()) - 1)
+            << found.size() << " lines";
+    }
+}
+
+TEST_F(HybridTextLineSegmenterTest, SmallTextBesideTheMarksOfAnEdgeIsFoundAndTheMarksAreNot)
+{
+    // Pages at half the size of a 300 dpi page where small text meets the marks of a scan's edge:
+    // entry numbers between a border of scattered blobs and script three times their height, a
+    // page number near a dark corner, a footnote above a broken bottom edge, single digits beside
+    // a dense border. The small lines are found one to one, and the marks make at most two lines.
+    for (const LinePages::ESmallTextShape shape : LinePages::SMALL_TEXT_BY_EDGE_SHAPES) {
+        const LinePages::CPage page = LinePages::RenderSmallText(shape, 0.5, 17);
+        SCOPED_TRACE(page.name);
+        ASSERT_FALSE(page.smallLines.empty());
+        const std::vector<LinePages::CBox> found = SegmentWholePage(page);
+        EXPECT_GE(LinePages::Matched(found, page.smallLines),
+                  int(std::ceil(0.9 * double(page.smallLines.size()))));
+        EXPECT_GE(LinePages::Matched(found, page.truth), int(0.9 * double(page.truth.size())));
+        EXPECT_LE(int(found.size()) - LinePages::OnTruth(found, page.truth), 2)
             << found.size() << " lines";
     }
 }

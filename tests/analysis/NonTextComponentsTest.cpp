@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Ostrel {
@@ -47,7 +48,7 @@ TEST(NonTextComponentsTest, ManySpecksDoNotChangeTheMeasuresOfTheText)
     EXPECT_EQ(measured.strokeWidth, expected.strokeWidth);
     // Far below the text the specks are no text; the letters all stay.
     const auto filtered = Label(specked);
-    EXPECT_EQ(RemoveNonTextComponents(*filtered, measured, 10.0, 1e9, 0, 699),
+    EXPECT_EQ(RemoveNonTextComponents(*filtered, measured, 10.0, 1e9, CSides{0, 0, 699, 199}),
               noisy->GetCcCount() - plain->GetCcCount());
 }
 
@@ -78,8 +79,82 @@ TEST(NonTextComponentsTest, SmallMarksWithANeighbourOfTheirSizeInTheirRowAreNoSp
         const auto all = Label(page);
         const CTextMeasures measures = MeasureText(*all, 1e9);
         ASSERT_GT(measures.textHeight / 2, 14.0); // the marks are under half a letter
-        const int removed = RemoveNonTextComponents(*all, measures, 10.0, 1e9, 0, 899);
+        const int removed =
+            RemoveNonTextComponents(*all, measures, 10.0, 1e9, CSides{0, 0, 899, 399});
         EXPECT_EQ(all->GetCcCount() - text->GetCcCount(), c.kept) << removed << " removed";
+    }
+}
+
+// Prints a column of two-digit entry numbers 60 pixels tall, stacked at 70 pixels, from the top
+// left; the number printed.
+int PrintEntryNumbers(CRenderedPage& page, int left, int top, int bottom)
+{
+    int printed = 0;
+    for (int y = top + 60; y <= bottom; y += 70, ++printed)
+        page.Print(std::to_string(10 + printed % 90), left, y, 2.6, 3);
+    return printed;
+}
+
+TEST(NonTextComponentsTest, AColumnOfEntryNumbersIsNoEdgeWhereABrokenEdgeIs)
+{
+    // Measured against large script 180 pixels tall, every digit of a column of entry numbers is
+    // a narrow piece, and the digits stack within half a text height of one another: the column
+    // chains like a scan's edge broken into slivers, and runs as long. The numbers stay, the
+    // edge's slivers and what lies beyond them go.
+    CRenderedPage page(1200, 2400);
+    const int numbers = PrintEntryNumbers(page, 480, 100, 2300);
+    const auto text = Label(page);
+    const CTextMeasures measures{MeasureText(*text, 1e9).strokeWidth, 180.0};
+    ASSERT_GT(70 * numbers, 10 * measures.textHeight);
+    for (int y = 0, k = 0; y < 2400; ++k) {
+        const int height = 20 + (k * 37) % 100;
+        page.FillRect(60 + k % 3, y, 60 + k % 3 + 2 + (k * 5) % 8, y + height - 1);
+        y += height + 2 + k % 4;
+    }
+    for (int y = 150; y < 2300; y += 200)
+        page.Print("cut", 0, y, 1.0, 3);
+    const auto all = Label(page);
+    RemoveNonTextComponents(*all, measures, 10.0, 1e9, CSides{0, 0, 1199, 2399});
+    EXPECT_EQ(all->GetCcCount(), text->GetCcCount());
+    for (int i = 0; i < all->GetCcCount(); ++i)
+        EXPECT_GE(all->GetCC(i)->GetX1(), 480);
+}
+
+TEST(NonTextComponentsTest, ASolidBlobAtASideIsADarkCorner)
+{
+    // Of ink of text size only a solid blob that reaches a side of the region goes: the scanner's
+    // table showing in a corner. A blob inside the page, and heavy letters at the side, stay.
+    struct CCase
+    {
+        const char* name;
+        void (*draw)(CRenderedPage&);
+        bool gone;
+    };
+    const CCase cases[] = {
+        {"a dark corner",
+         [](CRenderedPage& p) {
+             const std::vector<cv::Point> corner{{500, 0}, {599, 0}, {599, 99}};
+             cv::fillConvexPoly(p.image->GetMat(), corner, cv::Scalar(0));
+         },
+         true},
+        {"a band along the bottom", [](CRenderedPage& p) { p.FillRect(100, 380, 400, 399); }, true},
+        {"a blot inside", [](CRenderedPage& p) { p.FillRect(300, 200, 360, 260); }, false},
+        {"a heavy letter at the side", [](CRenderedPage& p) { p.Print("O", 540, 80, 2.4, 9); },
+         false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRenderedPage page(600, 400);
+        for (int row = 0; row < 4; ++row)
+            page.Print("lines of the text", 40, 140 + 50 * row, 1.0, 3);
+        const auto text = Label(page);
+        c.draw(page);
+        const auto all = Label(page);
+        const CTextMeasures measures = MeasureText(*text, 1e9);
+        const int marks = all->GetCcCount() - text->GetCcCount();
+        ASSERT_EQ(marks, 1);
+        EXPECT_EQ(RemoveNonTextComponents(*all, measures, 10.0, 1e9, CSides{0, 0, 599, 399}),
+                  c.gone ? 1 : 0);
     }
 }
 

@@ -1,0 +1,115 @@
+#include "analysis/TextJudge.h"
+
+#include "imaging/ConnectedComponent.h"
+#include "imaging/ConnectedComponents.h"
+#include "imaging/Run.h"
+
+#include <algorithm>
+
+namespace Ostrel {
+
+namespace {
+
+// Small text is at least this many strokes tall: lower marks are dots, specks and fragments.
+constexpr double SMALL_TEXT_STROKES = 2.0;
+// Small text has no blob within this many of its heights around it.
+constexpr int CLEAR_HEIGHTS = 3;
+
+} // namespace
+
+bool IsBlob(const CConnectedComponent& component, double strokeWidth)
+{
+    std::vector<int> runs;
+    runs.reserve(std::size_t(component.GetRunCount()));
+    for (int k = 0; k < component.GetRunCount(); ++k)
+        runs.push_back(component.GetRun(k)->GetX2() - component.GetRun(k)->GetX1() + 1);
+    if (runs.empty())
+        return false;
+    const auto middle = runs.begin() + std::ptrdiff_t(runs.size() / 2);
+    std::nth_element(runs.begin(), middle, runs.end());
+    return *middle >= BLOB_STROKES * strokeWidth;
+}
+
+bool HasWhiteInside(const CConnectedComponent& component)
+{
+    std::vector<int> rows;
+    rows.reserve(std::size_t(component.GetRunCount()));
+    for (int k = 0; k < component.GetRunCount(); ++k)
+        rows.push_back(component.GetRun(k)->GetY());
+    std::sort(rows.begin(), rows.end());
+    int split = 0;
+    int distinct = 0;
+    for (std::size_t k = 0; k < rows.size();) {
+        std::size_t end = k;
+        while (end < rows.size() && rows[end] == rows[k])
+            ++end;
+        ++distinct;
+        split += end - k > 1 ? 1 : 0;
+        k = end;
+    }
+    return distinct > 0 && 4 * split >= distinct;
+}
+
+bool OfASizeInARow(const CConnectedComponent& a, const CConnectedComponent& b)
+{
+    const int lower = std::min(a.GetHeight(), b.GetHeight());
+    const int higher = std::max(a.GetHeight(), b.GetHeight());
+    const int shared = std::min(a.GetY2(), b.GetY2()) - std::max(a.GetY1(), b.GetY1()) + 1;
+    const int gap = std::max({a.GetX1() - b.GetX2(), b.GetX1() - a.GetX2(), 0}) - 1;
+    return 2 * lower >= higher && 2 * shared >= lower && gap <= higher;
+}
+
+CTextJudge::CTextJudge(const std::vector<const CConnectedComponent*>& components,
+                       const CTextMeasures& measures)
+    : m_Measures(measures),
+      m_Small(std::max(int(measures.textHeight / 2), 1)),
+      m_Blobs(std::max(int(measures.textHeight / 2), 1))
+{
+    for (const CConnectedComponent* c : components)
+        Index(c);
+}
+
+CTextJudge::CTextJudge(const CConnectedComponents& components, const CTextMeasures& measures)
+    : m_Measures(measures),
+      m_Small(std::max(int(measures.textHeight / 2), 1)),
+      m_Blobs(std::max(int(measures.textHeight / 2), 1))
+{
+    for (int i = 0; i < components.GetCcCount(); ++i)
+        Index(components.GetCC(i));
+}
+
+void CTextJudge::Index(const CConnectedComponent* component)
+{
+    if (component->GetHeight() >= m_Measures.textHeight)
+        return;
+    if (IsStroked(*component))
+        m_Small.Add(component);
+    else if (std::max(component->GetWidth(), component->GetHeight())
+                 >= SMALL_TEXT_STROKES * m_Measures.strokeWidth
+             && IsBlob(*component, m_Measures.strokeWidth))
+        m_Blobs.Add(component);
+}
+
+bool CTextJudge::IsStroked(const CConnectedComponent& component) const
+{
+    return component.GetHeight() >= SMALL_TEXT_STROKES * m_Measures.strokeWidth
+           && !IsBlob(component, m_Measures.strokeWidth);
+}
+
+bool CTextJudge::IsSmallText(const CConnectedComponent& component) const
+{
+    if (component.GetHeight() >= m_Measures.textHeight || !IsStroked(component))
+        return false;
+    // Text has white around it: within a texture of blobs, a border broken up by a binariser,
+    // pieces of a size side by side are two more of its pieces.
+    if (m_Blobs.AnyWithin(component, CLEAR_HEIGHTS * component.GetHeight()))
+        return false;
+    // A neighbour in the row lies at most the taller one's height away, and is at most twice as
+    // tall as this one.
+    return m_Small.AnyWithin(component, 2 * component.GetHeight(),
+                             [&component](const CConnectedComponent& other) {
+                                 return &other != &component && OfASizeInARow(component, other);
+                             });
+}
+
+} // namespace Ostrel

@@ -1,0 +1,58 @@
+#pragma once
+// Whether a component of a region is text: the one answer that the text-line segmenter's filters
+// of specks, of a scan's edges and dark borders and of lines without text all ask. A component is
+// judged by what text is, not by the page's measures alone, so that small text near an edge is
+// not taken for the edge nor for specks: text is drawn with strokes of about the text's stroke
+// width, and small text (page and entry numbers, footnotes, corrections) has pieces of its own
+// size beside it in its row and white around it. A scan's edge is ink blobs or slivers: long
+// dense runs without white inside.
+
+#include "analysis/CellIndex.h"
+#include "analysis/NonTextComponents.h"
+
+#include <vector>
+
+namespace Ostrel {
+
+class CConnectedComponent;
+class CConnectedComponents;
+
+// True when the component's black runs are mostly this many stroke widths long or longer: a blob,
+// solid where text is drawn with strokes (a dark border broken up by a binariser, a blot).
+constexpr double BLOB_STROKES = 2.5;
+bool IsBlob(const CConnectedComponent& component, double strokeWidth);
+
+// True when at least a quarter of the component's rows hold more than one black run: white
+// between strokes, as letters and digits have and a scan's edge, its slivers and blobs, has not.
+bool HasWhiteInside(const CConnectedComponent& component);
+
+// True when the two components are of a size (neither twice as tall as the other) side by side
+// in a row: sharing half the rows of the lower, at most the taller one's height apart.
+bool OfASizeInARow(const CConnectedComponent& a, const CConnectedComponent& b);
+
+class CTextJudge
+{
+public:
+    // Judges components by what they are and by their neighbours among these components, which
+    // are borrowed for the judge's life.
+    CTextJudge(const std::vector<const CConnectedComponent*>& components,
+               const CTextMeasures& measures);
+    CTextJudge(const CConnectedComponents& components, const CTextMeasures& measures);
+
+    // Small text: stroked, lower than the text height, with a stroked neighbour of its size in
+    // its row and no blob lower than the text height within three of its heights.
+    bool IsSmallText(const CConnectedComponent& component) const;
+
+private:
+    // Drawn with strokes: no blob, and at least two strokes tall.
+    bool IsStroked(const CConnectedComponent& component) const;
+    void Index(const CConnectedComponent* component);
+
+    CTextMeasures m_Measures;
+    // The stroked components lower than the text height: the neighbours small text may have.
+    CCellIndex m_Small;
+    // The blobs lower than the text height, at least two strokes long: a border's texture.
+    CCellIndex m_Blobs;
+};
+
+} // namespace Ostrel

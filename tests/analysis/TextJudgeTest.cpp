@@ -1,0 +1,117 @@
+// Whether a component is text: small text by its strokes and its neighbours of its size, a
+// scan's edge by its solid ink.
+
+#include "analysis/RenderedPage.h"
+#include "analysis/TextJudge.h"
+#include "imaging/ConnectedComponent.h"
+#include "imaging/ConnectedComponents.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Ostrel {
+namespace {
+
+using TestPage::Box;
+using TestPage::CRenderedPage;
+
+std::unique_ptr<CConnectedComponents> ComponentsOf(CRenderedPage& page)
+{
+    auto components = std::make_unique<CConnectedComponents>();
+    components->CreateFromImage(page.image._UnsafeGetConventionalPointer(), true, true, 0, nullptr,
+                                nullptr);
+    return components;
+}
+
+// The first component lying wholly within the box.
+const CConnectedComponent* FirstWithin(const CConnectedComponents& components, const Box& box)
+{
+    for (int i = 0; i < components.GetCcCount(); ++i) {
+        const CConnectedComponent* c = components.GetCC(i);
+        if (c->GetX1() >= box.left && c->GetX2() <= box.right && c->GetY1() >= box.top
+            && c->GetY2() <= box.bottom)
+            return c;
+    }
+    return nullptr;
+}
+
+// Measures as on a page of large script: strokes of 3, a text height of 90.
+const CTextMeasures SCRIPT{3.0, 90.0};
+
+TEST(TextJudgeTest, SmallTextIsStrokesOfItsSizeSideBySideWithWhiteAround)
+{
+    // The first mark of each page is judged; digits 30 pixels tall, a third of the text height.
+    struct CCase
+    {
+        const char* name;
+        void (*draw)(CRenderedPage&);
+        bool smallText;
+    };
+    const CCase cases[] = {
+        {"a two-digit number", [](CRenderedPage& p) { p.Print("47", 100, 130, 1.4, 3); }, true},
+        {"a number of ones, no white inside its digits",
+         [](CRenderedPage& p) { p.Print("11", 100, 130, 1.4, 3); }, true},
+        {"a digit alone", [](CRenderedPage& p) { p.Print("4", 100, 130, 1.4, 3); }, false},
+        {"two solid blobs side by side",
+         [](CRenderedPage& p) {
+             p.FillRect(100, 100, 115, 130);
+             p.FillRect(122, 100, 137, 130);
+         },
+         false},
+        {"a number within a texture of blobs",
+         [](CRenderedPage& p) {
+             p.Print("47", 100, 130, 1.4, 3);
+             for (int y = 20; y < 230; y += 24)
+                 for (int x = 20; x < 60; x += 24)
+                     p.FillRect(x, y, x + 11, y + 11);
+         },
+         false},
+        {"a number as tall as the text", [](CRenderedPage& p) { p.Print("47", 100, 190, 4.2, 3); },
+         false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRenderedPage page(400, 260);
+        c.draw(page);
+        const auto components = ComponentsOf(page);
+        const CConnectedComponent* judged = FirstWithin(*components, Box{90, 0, 399, 259});
+        ASSERT_NE(judged, nullptr);
+        const CTextJudge judge(*components, SCRIPT);
+        EXPECT_EQ(judge.IsSmallText(*judged), c.smallText);
+    }
+}
+
+TEST(TextJudgeTest, BlobsAreSolidAndStrokesHaveWhiteBetweenThem)
+{
+    struct CCase
+    {
+        const char* name;
+        void (*draw)(CRenderedPage&);
+        bool blob;
+        bool whiteInside;
+    };
+    const CCase cases[] = {
+        {"a digit with a loop", [](CRenderedPage& p) { p.Print("0", 20, 60, 1.4, 3); }, false,
+         true},
+        {"a sliver", [](CRenderedPage& p) { p.FillRect(20, 10, 23, 90); }, false, false},
+        {"a solid block", [](CRenderedPage& p) { p.FillRect(20, 10, 60, 90); }, true, false},
+        {"a heavy ring",
+         [](CRenderedPage& p) {
+             cv::circle(p.image->GetMat(), {50, 50}, 30, 0, 12);
+         },
+         true, true},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRenderedPage page(120, 100);
+        c.draw(page);
+        const auto components = ComponentsOf(page);
+        ASSERT_EQ(components->GetCcCount(), 1);
+        EXPECT_EQ(IsBlob(*components->GetCC(0), SCRIPT.strokeWidth), c.blob);
+        EXPECT_EQ(HasWhiteInside(*components->GetCC(0)), c.whiteInside);
+    }
+}
+
+} // namespace
+} // namespace Ostrel
