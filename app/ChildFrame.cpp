@@ -5,6 +5,7 @@
 #include "document/QuilloraView.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QResizeEvent>
 
 namespace Ostrel {
@@ -33,7 +34,25 @@ void CChildFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    ActivateDocumentInFront();
     QMdiSubWindow::closeEvent(event);
+}
+
+void CChildFrame::ActivateDocumentInFront()
+{
+    // The document area would activate the window created after this one, which may be the
+    // welcome window behind the documents; the user looks at the document in front instead.
+    QMdiArea* area = mdiArea();
+    if (!area || area->activeSubWindow() != this)
+        return;
+    const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto window = stacked.rbegin(); window != stacked.rend(); ++window) {
+        if (*window != this && qobject_cast<CChildFrame*>(*window) && (*window)->isVisible()
+            && !(*window)->isMinimized()) {
+            area->setActiveSubWindow(*window);
+            return;
+        }
+    }
 }
 
 void CChildFrame::OnChildActivate()

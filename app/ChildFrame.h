@@ -30,6 +30,9 @@ protected:
 
 private:
     void OnChildActivate();
+    // Before this active window closes: the document window in front of the others becomes
+    // the active one.
+    void ActivateDocumentInFront();
 
     CMainFrame& m_Frame;
     CQuilloraDoc* m_Document;

@@ -105,3 +105,34 @@ TEST_F(WindowArrangement, TileLeavesNoDocumentCoveredByTheWelcomeWindow)
     Window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Closing the active document hands the activation to the document window in front of the
+// others, not to the window created after the closed one: the welcome window, lowered behind the
+// tiles, stays there and the tool windows follow a document that is open.
+TEST_F(WindowArrangement, ClosingADocumentActivatesTheDocumentInFront)
+{
+    Start();
+    Window()->resize(1500, 950);
+    m_Frame->OpenWelcomeWindow();
+    for (const char* title : {"a.xml", "b.xml", "c.xml"})
+        AddDocumentWindow(CDisplayMode::REGIONS, QString::fromLatin1(title));
+    QMdiArea* area = m_Frame->GetMdiArea();
+    auto* welcome = area->findChild<QMdiSubWindow*>(QStringLiteral("welcomeWindow"));
+    ASSERT_NE(welcome, nullptr);
+    const QList<QMdiSubWindow*> created = area->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(created.size(), 4);
+    m_Frame->GetCommands()->Get(57651)->trigger();
+    QApplication::processEvents();
+    // b in front of a, then c, the last created, active and closed.
+    area->setActiveSubWindow(created[2]);
+    area->setActiveSubWindow(created[3]);
+    QApplication::processEvents();
+    created[3]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(area->activeSubWindow(), created[2]);
+    const QList<QMdiSubWindow*> stacked = area->subWindowList(QMdiArea::StackingOrder);
+    EXPECT_EQ(stacked.front(), welcome);
+    Window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
