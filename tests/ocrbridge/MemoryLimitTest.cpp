@@ -196,9 +196,10 @@ QByteArray ResultWithoutTimes(const QString& path)
 
 // One request that fails in a run: an allocation at thirty places after the start (a run without
 // arguments makes the allocations before), each block of a megabyte or more (the page's pixels,
-// the engine's images), and, under an address-space limit, every thread start (the engine's
-// threads end the process when one cannot start, so the run takes one engine thread there). Each
-// run writes the whole result or ends with the memory message and exit code 4, writing nothing.
+// the engine's images, in the process the engine runs in), and, under an address-space limit, every
+// thread start (the engine's threads end the process when one cannot start, so the run takes one
+// engine thread there). Each run writes the whole result or ends with the memory message and exit
+// code 4, writing nothing.
 TEST(MemoryLimitTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
 {
     if (!TestSupport::IsMemoryBounded())
@@ -245,13 +246,18 @@ TEST(MemoryLimitTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
         memory += check(TestSupport::RunFailing(PROGRAM, arguments("layout"), variables), layout,
                         "allocation " + std::to_string(n));
     }
+    // The engine's own image allocations are among the large blocks: the engine goes on without
+    // an image it could not have, to a crash or a poorer result, so its run ends there.
+    int engineAllocations = 0;
     for (long n = 1; n <= all.large; ++n) {
         std::vector<std::string> variables = oneThread;
         variables.push_back("OSTREL_FAIL_LARGE=" + std::to_string(n));
-        memory += check(TestSupport::RunFailing(PROGRAM, arguments("layout"), variables), layout,
-                        "large block " + std::to_string(n));
+        const BoundedRun run = TestSupport::RunFailing(PROGRAM, arguments("layout"), variables);
+        memory += check(run, layout, "large block " + std::to_string(n));
+        engineAllocations += run.err.contains("an allocation of the OCR engine failed");
     }
     EXPECT_GT(memory, SAMPLES / 2);
+    EXPECT_GT(engineAllocations, 0);
 
     // Recognition with the engine's threads as a user runs it, under a limit that leaves room.
     ASSERT_EQ(TestSupport::RunFailing(PROGRAM, arguments("ocr-words"), oneThread).exitCode, 0);
