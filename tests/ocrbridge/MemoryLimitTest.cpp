@@ -268,3 +268,52 @@ TEST(MemoryLimitTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
     EXPECT_EQ(noThreads.exitCode, 0) << noThreads.err.toStdString();
     EXPECT_EQ(ResultWithoutTimes(result), words);
 }
+
+// The engine crashes at each of its blocks of a megabyte or more in turn (injected), in the process
+// it runs in: every run ends with exit code 4, writes nothing and says why. Under an address-space
+// limit, where an allocation that fails makes the engine crash so, that is memory; without one it
+// is the engine's failure.
+TEST(MemoryLimitTest, AnEngineThatCrashesEndsWithItsReasonAndCode4)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "no library can be preloaded before the address sanitizer";
+    TempFolder folder;
+    const QString image = folder.QPath("page.tif");
+    ASSERT_TRUE(WriteFaxPage(image, 2500, 3500));
+    const QString result = folder.QPath("result.xml");
+    const std::vector<std::string> arguments = {"-inp-img", image.toStdString(), "-out-xml",
+                                                result.toStdString(), "-rec-mode", "ocr-words"};
+
+    // The program's large blocks before the engine's process starts and in all: that process
+    // counts on from its parent's numbers and ends first, the program after it.
+    const QString counts = folder.QPath("counts");
+    TestSupport::RunFailing(PROGRAM, arguments,
+                            {"OMP_THREAD_LIMIT=1", "OSTREL_COUNT=" + counts.toStdString()});
+    QFile::remove(result);
+    QList<QByteArray> lines = TestSupport::ReadFile(counts).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const long engineFrom = lines[1].split(' ').value(1).toLong() + 1;
+    const long engineTo = lines[0].split(' ').value(1).toLong();
+    ASSERT_GE(engineTo, engineFrom);
+
+    for (long n = engineFrom; n <= engineTo; ++n) {
+        for (const bool limited : {true, false}) {
+            const std::string what =
+                "block " + std::to_string(n) + (limited ? ", limited" : ", unlimited");
+            const BoundedRun run = TestSupport::RunFailing(
+                PROGRAM, arguments,
+                {"OMP_THREAD_LIMIT=1", "OSTREL_CRASH_LARGE=" + std::to_string(n)},
+                limited ? 8192 * MB : 0);
+            EXPECT_EQ(run.signal, 0) << what;
+            EXPECT_EQ(run.exitCode, 4) << what;
+            const QByteArray reason =
+                limited ? "There is not enough memory to recognise the page: the OCR engine ended "
+                          "by signal 11 (Segmentation fault), as it does where an allocation "
+                          "fails under the process's address-space limit."
+                        : "The OCR engine failed on the page: it ended by signal 11 "
+                          "(Segmentation fault).";
+            EXPECT_NE(run.err.indexOf(reason), -1) << what << ": " << run.err.toStdString();
+            EXPECT_FALSE(QFile::exists(result)) << what;
+        }
+    }
+}

@@ -5,6 +5,8 @@
 //                         the others succeed
 //   OSTREL_FAIL_LARGE=N   the N-th block of a megabyte or more from malloc, calloc or
 //                         aligned_alloc (an image library's pixels, a page image) is not had
+//   OSTREL_CRASH_LARGE=N  at the N-th block of a megabyte or more the process ends by SIGSEGV, as
+//                         a program does that uses a block it could not have without checking
 //   OSTREL_FAIL_THREADS=1 no thread can be started (pthread_create answers EAGAIN)
 //   OSTREL_COUNT=FILE     adds a line "NEW LARGE", the numbers of both requests, to FILE at the
 //                         end of the process, also of a child that ends with _exit
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -92,12 +95,16 @@ namespace {
 
 constexpr std::size_t LARGE = std::size_t(1) << 20;
 
-// Whether this large block is the one to fail.
+// Whether this large block is the one to fail; the one to crash at ends the process.
 bool FailLarge()
 {
     // Read at the first large block, long after the environment is set up.
     static const long failAt = Setting("OSTREL_FAIL_LARGE");
-    return ++g_Large == failAt;
+    static const long crashAt = Setting("OSTREL_CRASH_LARGE");
+    const long request = ++g_Large;
+    if (request == crashAt)
+        std::raise(SIGSEGV);
+    return request == failAt;
 }
 
 } // namespace
