@@ -13,6 +13,8 @@
 #include "layout/TextRegionInfo.h"
 #include "layout/Word.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
+#include "platform/AddressSpace.h"
+#include "platform/SignalEnd.h"
 #include "platform/gui/PromptService.h"
 
 #include <QCoreApplication>
@@ -32,6 +34,19 @@ namespace {
 constexpr int PROGRESS_INTERVAL_MS = 50;
 // The end of the bridge's error stream that a failure message quotes.
 constexpr qsizetype MAX_ERROR_BYTES = 2000;
+
+// What the user is told of a bridge that a signal ended, with what it said before. Where that
+// was for want of memory the user learns so, as from a bridge that tells it itself.
+CUniString CrashMessage(int signal, const QString& errors)
+{
+    QString message = QStringLiteral("Ocrivane process ended abnormally: it was ended by %1.")
+                          .arg(SignalDescription(signal));
+    if (SignalMeansMemoryRanOut(signal, AddressSpaceRoom().has_value()))
+        message += QStringLiteral("\n\nThere is not enough memory to recognise the page.");
+    if (!errors.isEmpty())
+        message += QStringLiteral("\n\n") + errors;
+    return CUniString(message);
+}
 
 CTextRegionInfo* TextInfoOf(CRegion* object)
 {
@@ -220,7 +235,7 @@ void CTesseractPageAnalysisAndOcr::DoRun()
                         + m_Settings.programPath));
         return;
     case ProcessEnd::Crashed:
-        Fail(Text("Ocrivane process ended abnormally"));
+        Fail(CrashMessage(exitCode, errors));
         return;
     case ProcessEnd::Cancelled:
         Fail(Text("Timeout reached for Ocrivane process."));
@@ -297,9 +312,9 @@ CTesseractPageAnalysisAndOcr::RunProcessAndWait(int& exitCode, QString& errors)
     }
     keepErrors();
     errors = QString::fromUtf8(errorBytes).trimmed();
+    exitCode = process.exitCode();
     if (process.exitStatus() == QProcess::CrashExit)
         return ProcessEnd::Crashed;
-    exitCode = process.exitCode();
     return ProcessEnd::Exited;
 }
 

@@ -89,6 +89,7 @@ protected:
 private:
     enum class ProcessEnd { Exited, NotStarted, Crashed, Cancelled };
 
+    // exitCode: the bridge's exit code when it exited, the signal that ended it when it crashed.
     // errors: what the bridge wrote to its error stream, its last part when it is long.
     ProcessEnd RunProcessAndWait(int& exitCode, QString& errors);
     // Whether the user wants to go on waiting; without prompts: no.

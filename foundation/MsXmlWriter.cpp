@@ -84,17 +84,24 @@ CUniString FileNotWrittenMessage(const QString& file, const QString& reason)
 
 bool CMsXmlWriter::SaveDocument(QString* errorMessage)
 {
-    if (!m_Document || m_FileName.isEmpty())
+    if (m_FileName.isEmpty())
+        return false;
+    QByteArray bytes;
+    return GetDocumentBytes(bytes) && WriteFileReplacing(m_FileName, bytes, errorMessage);
+}
+
+bool CMsXmlWriter::GetDocumentBytes(QByteArray& bytes)
+{
+    if (!m_Document)
         return false;
     xmlChar* text = nullptr;
     int length = 0;
     xmlDocDumpFormatMemoryEnc(m_Document, &text, &length, "UTF-8", 0);
     if (!text)
         return false;
-    const bool saved = WriteFileReplacing(
-        m_FileName, QByteArray(reinterpret_cast<const char*>(text), length), errorMessage);
+    bytes = QByteArray(reinterpret_cast<const char*>(text), length);
     xmlFree(text);
-    return saved;
+    return true;
 }
 
 } // namespace Ostrel

@@ -8,6 +8,8 @@
 #include "foundation/MsXmlNode.h"
 #include "foundation/UniString.h"
 
+#include <QByteArray>
+
 #include <libxml/tree.h>
 
 namespace Ostrel {
@@ -35,6 +37,8 @@ public:
     // True when the whole document was written to the file; otherwise the system's reason goes
     // to errorMessage when one is given.
     bool SaveDocument(QString* errorMessage = nullptr);
+    // The bytes SaveDocument writes, into bytes. False when there is no document or memory ran out.
+    bool GetDocumentBytes(QByteArray& bytes);
 
 private:
     CUniString m_FileName;

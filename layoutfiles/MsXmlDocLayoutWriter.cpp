@@ -272,6 +272,18 @@ CMsXmlDocLayoutWriter::~CMsXmlDocLayoutWriter() = default;
 bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* fileName,
                                            bool validate)
 {
+    return Write(layout, fileName, validate, nullptr);
+}
+
+bool CMsXmlDocLayoutWriter::GetDocLayoutBytes(CDocumentLayout* layout, const char* fileName,
+                                              QByteArray& bytes)
+{
+    return Write(layout, fileName, false, &bytes);
+}
+
+bool CMsXmlDocLayoutWriter::Write(CDocumentLayout* layout, const char* fileName, bool validate,
+                                  QByteArray* bytes)
+{
     m_ErrorMsg.clear();
     m_Omissions.clear();
     if (!layout || !fileName || !*fileName) {
@@ -322,6 +334,8 @@ bool CMsXmlDocLayoutWriter::WriteDocLayout(CDocumentLayout* layout, const char* 
         m_ErrorMsg = m_Validator->GetErrorMsg();
         throw CXmlParseException("Invalid XML!");
     }
+    if (bytes)
+        return writer.GetDocumentBytes(*bytes);
     QString reason;
     const bool saved = writer.SaveDocument(&reason);
     if (!saved)

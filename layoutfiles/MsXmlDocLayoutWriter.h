@@ -27,6 +27,8 @@
 #include "foundation/UniStringHash.h"
 #include "layoutfiles/DocLayoutWriter.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -76,6 +78,10 @@ public:
     // standard error stream, GetErrorMsg holds the validator's reason, nothing is written and
     // CXmlParseException "Invalid XML!" is thrown.
     bool WriteDocLayout(CDocumentLayout* layout, const char* fileName, bool validate) override;
+    // The bytes WriteDocLayout would save to fileName, without validation, into bytes; nothing is
+    // saved. False, with the reason in GetErrorMsg, where WriteDocLayout would refuse the layout;
+    // false with GetErrorMsg empty when memory ran out.
+    bool GetDocLayoutBytes(CDocumentLayout* layout, const char* fileName, QByteArray& bytes);
 
     // Why the last WriteDocLayout did not save; empty after a save.
     CUniString GetErrorMsg() const { return m_ErrorMsg; }
@@ -125,6 +131,8 @@ public:
     void writeReadingOrderUnorderedGroup(CReadingOrderGroup* group, CMsXmlNode* node);
 
 private:
+    // WriteDocLayout, or GetDocLayoutBytes where bytes is given.
+    bool Write(CDocumentLayout* layout, const char* fileName, bool validate, QByteArray* bytes);
     template <typename Value>
     void WriteIfSet(CMsXmlNode* node, const char16_t* name, bool isSet, const Value& value);
     // The parameter under its own name when it is set.

@@ -1,8 +1,10 @@
 #pragma once
 // What a run of the OCR engine on a page needs in memory, and whether the process can have it.
-// The engine does not check every allocation it makes: short of memory it crashes inside its own
-// code, where the failure cannot be caught. So the need is estimated before the engine starts,
-// from the page's size and the mode, and a run that cannot fit is refused.
+// The need is estimated before the engine starts, from the page's size and the mode, so that a
+// run that cannot fit is refused at once, saying what it needs. What the engine takes depends on
+// what the page holds, so no estimate holds for every page: where it falls short, the engine,
+// which does not check every allocation it makes, fails in the process it runs in
+// (ocrbridge/IsolatedRun.h).
 
 #include "foundation/UniString.h"
 

@@ -2,6 +2,7 @@
 
 #include "foundation/ExtraFileHelper.h"
 #include "foundation/MsXmlParameterReader.h"
+#include "foundation/MsXmlWriter.h"
 #include "foundation/ParameterMap.h"
 #include "foundation/TextFilter.h"
 #include "geometry/RegionPointList.h"
@@ -12,16 +13,20 @@
 #include "ocrbridge/DebugOutput.h"
 #include "ocrbridge/DeferredTermination.h"
 #include "ocrbridge/EngineMemory.h"
+#include "ocrbridge/IsolatedRun.h"
 #include "ocrbridge/OutputFile.h"
 #include "ocrbridge/ProgramFolder.h"
 #include "ocrbridge/ResultConversion.h"
+#include "platform/AddressSpace.h"
+#include "platform/FileReplacement.h"
+#include "platform/SignalEnd.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -34,24 +39,60 @@ namespace Ostrel {
 
 namespace {
 
-// The image library tells pixels it could not have only by an image it does not make, which the
-// engine passes on as a refusal of the page: its allocator notes the failure, so that the run
-// says that memory ran out.
-std::atomic<bool> g_PixelsNotHad{false};
-
+// The image library tells pixels it could not have only by an image it does not make, and the
+// engine then goes on without it: to a crash, or to a result that lacks what the image held. The
+// engine's run ends there, for want of memory.
 void* AllocatePixels(std::size_t size)
 {
     void* pixels = std::malloc(size);
     if (pixels == nullptr)
-        g_PixelsNotHad = true;
+        EndIsolatedRunForWantOfMemory();
     return pixels;
 }
 
-// The engine's refusal of a page: memory that ran out, or the page itself.
+// The child's answer: the document, or the reason why there is none.
+constexpr char ANSWER_DOCUMENT = 'D';
+constexpr char ANSWER_FAILURE = 'F';
+
+QByteArray FailureAnswer(const CUniString& reason)
+{
+    return ANSWER_FAILURE + reason.toUtf8();
+}
+
+// Why the engine's run gave no answer.
+CUniString EngineFailure(const IsolatedRunEnd& end)
+{
+    const bool limited = AddressSpaceRoom().has_value();
+    switch (end.kind) {
+    case IsolatedRunEnd::Kind::OutOfMemory:
+        return CUniString("There is not enough memory to recognise the page: an allocation of the "
+                          "OCR engine failed.");
+    case IsolatedRunEnd::Kind::Signalled:
+        if (!SignalMeansMemoryRanOut(end.signal, limited))
+            return CUniString(QStringLiteral("The OCR engine failed on the page: it ended by %1.")
+                                  .arg(SignalDescription(end.signal)));
+        return CUniString(
+            QStringLiteral("There is not enough memory to recognise the page: the OCR engine "
+                           "ended by %1, %2.")
+                .arg(SignalDescription(end.signal),
+                     limited ? QStringLiteral("as it does where an allocation fails under the "
+                                              "process's address-space limit")
+                             : QStringLiteral("as the system ends a program when memory runs "
+                                              "out")));
+    case IsolatedRunEnd::Kind::Answered:
+    case IsolatedRunEnd::Kind::Failed:
+        break;
+    }
+    if (limited)
+        return CUniString(QStringLiteral("There is not enough memory to recognise the page: the "
+                                         "OCR engine failed under the process's address-space "
+                                         "limit: %1.")
+                              .arg(end.reason));
+    return CUniString(QStringLiteral("The OCR engine failed on the page: %1.").arg(end.reason));
+}
+
 CUniString Refusal()
 {
-    if (g_PixelsNotHad)
-        throw std::bad_alloc();
     return CUniString("The OCR engine refused the page image.");
 }
 
@@ -79,6 +120,13 @@ constexpr PageSegModeName kPageSegModes[] = {
 bool IsLayoutMode(const CUniString& recognitionMode)
 {
     return recognitionMode == u"layout";
+}
+
+// Segmentation without recognition leaves the engine's words without text, which its result
+// iterator aborts on: such a run gives the regions of the layout analysis.
+bool IsLayoutRun(const CUniString& recognitionMode, int pageSegMode)
+{
+    return IsLayoutMode(recognitionMode) || pageSegMode == tesseract::PSM_AUTO_ONLY;
 }
 
 int RecognitionLevel(const CUniString& recognitionMode)
@@ -162,8 +210,7 @@ bool CPageExporter::Run(CRegionPointList* polygon, const CUniString& inputPath,
         return false;
     const ClipRectangle clipRect{polygon->GetBBX1(), polygon->GetBBY1(), polygon->GetBBX2(),
                                  polygon->GetBBY2()};
-    std::unique_ptr<CDocumentLayout> layout = RunRecognition(&clipRect, polygon, inputPath);
-    return WriteLayout(layout.get(), outputPath);
+    return WriteResult(Recognise(&clipRect, polygon, inputPath, outputPath), outputPath);
 }
 
 bool CPageExporter::RunWithClipRect(const ClipRectangle* clipRect, const CUniString& inputPath,
@@ -171,8 +218,7 @@ bool CPageExporter::RunWithClipRect(const ClipRectangle* clipRect, const CUniStr
 {
     if (!CanWrite(outputPath))
         return false;
-    std::unique_ptr<CDocumentLayout> layout = RunRecognition(clipRect, nullptr, inputPath);
-    return WriteLayout(layout.get(), outputPath);
+    return WriteResult(Recognise(clipRect, nullptr, inputPath, outputPath), outputPath);
 }
 
 bool CPageExporter::CanWrite(const CUniString& outputPath)
@@ -181,34 +227,34 @@ bool CPageExporter::CanWrite(const CUniString& outputPath)
     return m_ErrorMsg.isEmpty();
 }
 
-bool CPageExporter::WriteLayout(CDocumentLayout* layout, const CUniString& outputPath)
+bool CPageExporter::WriteResult(const std::optional<QByteArray>& document,
+                                const CUniString& outputPath)
 {
-    if (layout == nullptr) {
+    if (!document) {
         DebugPrint("Error, no result generated.\n");
         return false;
     }
-    CUniString path(outputPath);
-    CMsXmlDocLayoutWriter writer;
+    QString reason;
     const DeferredTermination saving;
-    if (writer.WriteDocLayout(layout, path.ToC_Str(), false))
+    if (WriteFileReplacing(outputPath, *document, &reason))
         return true;
     m_ErrorMsg = CUniString(QStringLiteral("The result was not written to %1: %2")
-                                .arg(outputPath, writer.GetErrorMsg()));
+                                .arg(outputPath, FileNotWrittenMessage(outputPath, reason)));
     return false;
 }
 
-std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectangle* clipRect,
-                                                               CRegionPointList* polygon,
-                                                               const CUniString& inputPath)
+std::optional<QByteArray> CPageExporter::Recognise(const ClipRectangle* clipRect,
+                                                   CRegionPointList* polygon,
+                                                   const CUniString& inputPath,
+                                                   const CUniString& outputPath)
 {
     // The image first: a refused or unreadable page fails before the engine loads its data.
     setPixMemoryManager(AllocatePixels, std::free);
-    g_PixelsNotHad = false;
     CUniString path(inputPath);
     PixPtr image(ReadPageImage(inputPath, m_ErrorMsg));
     if (!image) {
         DebugPrint("could not open image: %s\n", path.ToC_Str());
-        return nullptr;
+        return std::nullopt;
     }
 
     const int width = pixGetWidth(image.get());
@@ -222,7 +268,7 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         // results outside the region the caller asked for.
         if (!IntersectWithImage(clip, width, height)) {
             m_ErrorMsg = CUniString("The clipping polygon encloses no pixel of the image.");
-            return nullptr;
+            return std::nullopt;
         }
         // The rectangle lies inside the image: only memory keeps the clipped image from being
         // made, and the whole page would give words outside the region asked for.
@@ -233,22 +279,40 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         if (polygon != nullptr
             && !ClearPixelsOutsidePolygon(polygon, image.get(), clip.left, clip.top)) {
             m_ErrorMsg = CUniString("The clipping polygon cannot be applied to the image.");
-            return nullptr;
+            return std::nullopt;
         }
     }
     DebugPrint("Image loaded: %dx%d pixel\n", width, height);
 
-    // Segmentation without recognition leaves the engine's words without text, which its
-    // result iterator aborts on: such a run gives the regions of the layout analysis.
-    const bool layoutMode =
-        IsLayoutMode(m_RecognitionMode) || m_PageSegMode == tesseract::PSM_AUTO_ONLY;
-    m_ErrorMsg = EngineMemoryShortage(EstimateEngineMemoryNeed(
-        std::int64_t(pixGetWidth(image.get())) * pixGetHeight(image.get()), !layoutMode));
-    // The engine crashes where an allocation of its own fails: a page it cannot fit in the memory
-    // there is fails here, before it starts.
+    // A page the engine cannot fit in the memory there is fails here, with what it needs, before
+    // it starts. The estimate cannot hold for every page: where it falls short, the engine's run
+    // in its own process fails in its stead.
+    m_ErrorMsg = EngineMemoryShortage(
+        EstimateEngineMemoryNeed(std::int64_t(pixGetWidth(image.get())) * pixGetHeight(image.get()),
+                                 !IsLayoutRun(m_RecognitionMode, m_PageSegMode)));
     if (!m_ErrorMsg.isEmpty())
-        return nullptr;
+        return std::nullopt;
 
+    const IsolatedRunEnd end = RunIsolated([&] {
+        return RecognisePreparedPage(image.get(), clipRect != nullptr ? &clip : nullptr, width,
+                                     height, inputPath, outputPath);
+    });
+    if (end.kind != IsolatedRunEnd::Kind::Answered) {
+        m_ErrorMsg = EngineFailure(end);
+        return std::nullopt;
+    }
+    const QByteArray& answer = end.answer;
+    if (answer.startsWith(ANSWER_DOCUMENT))
+        return answer.mid(1);
+    m_ErrorMsg = CUniString(QString::fromUtf8(answer.mid(1)));
+    return std::nullopt;
+}
+
+QByteArray CPageExporter::RecognisePreparedPage(Pix* image, const ClipRectangle* clip, int width,
+                                                int height, const CUniString& inputPath,
+                                                const CUniString& outputPath)
+{
+    const bool layoutMode = IsLayoutRun(m_RecognitionMode, m_PageSegMode);
     tesseract::TessBaseAPI engine;
     if (layoutMode) {
         engine.InitForAnalysePage();
@@ -262,15 +326,13 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
         const int result = engine.Init(dataFolder.ToC_Str(), language.ToC_Str(),
                                        tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr, false);
         DebugPrint("result: %d\n", result);
-        if (result < 0 || !AllLanguagesLoaded(engine, language)) {
-            m_ErrorMsg = CUniString(
+        if (result < 0 || !AllLanguagesLoaded(engine, language))
+            return FailureAnswer(CUniString(
                 language.isEmpty()
                     ? QStringLiteral("The OCR engine could not be set up: no language is given.")
                     : QStringLiteral("The OCR engine could not be set up with the language %1 "
                                      "from %2.")
-                          .arg(language, dataFolder));
-            return nullptr;
-        }
+                          .arg(language, dataFolder)));
     }
 
     engine.SetPageSegMode(static_cast<tesseract::PageSegMode>(m_PageSegMode));
@@ -283,13 +345,11 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
     std::unique_ptr<CDocumentLayout> layout;
     if (layoutMode) {
         DebugPrint("Analysing layout...\n");
-        engine.SetImage(image.get());
+        engine.SetImage(image);
         // The engine gives no iterator both for an empty page and for a page it refuses; only
         // a refused page cannot be binarised.
-        if (!PixPtr(engine.GetThresholdedImage())) {
-            m_ErrorMsg = Refusal();
-            return nullptr;
-        }
+        if (!PixPtr(engine.GetThresholdedImage()))
+            return FailureAnswer(Refusal());
         std::unique_ptr<tesseract::PageIterator> iterator(engine.AnalyseLayout());
         DebugPrint("Done\n");
         layout.reset(CreatePage(width, height, imageName));
@@ -297,20 +357,30 @@ std::unique_ptr<CDocumentLayout> CPageExporter::RunRecognition(const ClipRectang
     } else {
         const int level = RecognitionLevel(m_RecognitionMode);
         DebugPrint("OCR...\n");
+        CUniString path(inputPath);
         // The engine takes its own copy of the page here; setting it before would copy it twice.
-        if (!engine.ProcessPage(image.get(), 0, path.ToC_Str(), "", 0, nullptr)) {
-            m_ErrorMsg = Refusal();
-            return nullptr;
-        }
+        if (!engine.ProcessPage(image, 0, path.ToC_Str(), "", 0, nullptr))
+            return FailureAnswer(Refusal());
         DebugPrint("Done\n");
         std::unique_ptr<CTextFilter> filter(LoadImplicitTextFilter());
         std::unique_ptr<tesseract::ResultIterator> iterator(engine.GetIterator());
         layout.reset(CreatePageFromResult(iterator.get(), filter.get(), level, m_ReadingOrder,
                                           !m_BoundsOnly, width, height, imageName));
     }
-    if (clipRect != nullptr && (clip.left != 0 || clip.top != 0))
-        ShiftLayoutByOrigin(layout.get(), clip.left, clip.top);
-    return layout;
+    if (clip != nullptr && (clip->left != 0 || clip->top != 0))
+        ShiftLayoutByOrigin(layout.get(), clip->left, clip->top);
+
+    CUniString path(outputPath);
+    CMsXmlDocLayoutWriter writer;
+    QByteArray document;
+    document.append(ANSWER_DOCUMENT);
+    QByteArray bytes;
+    if (writer.GetDocLayoutBytes(layout.get(), path.ToC_Str(), bytes))
+        return document.append(bytes);
+    if (writer.GetErrorMsg().isEmpty())
+        throw std::bad_alloc();
+    return FailureAnswer(CUniString(QStringLiteral("The result was not written to %1: %2")
+                                        .arg(outputPath, writer.GetErrorMsg())));
 }
 
 void ShiftLayoutByOrigin(CDocumentLayout* layout, int dx, int dy)

@@ -10,7 +10,9 @@
 #include "foundation/UniString.h"
 #include "ocrbridge/PageImage.h"
 
-#include <memory>
+#include <QByteArray>
+
+#include <optional>
 
 namespace Ostrel {
 
@@ -38,24 +40,30 @@ public:
     // a polygon), with the pixels outside the polygon painted white, and writes the result to
     // outputPath. True when the file was written; a failed run leaves outputPath as it was and
     // tells why in GetErrorMsg. A result that cannot be saved there fails before the engine runs.
+    // The engine runs in a child process (ocrbridge/IsolatedRun.h): a crash of the engine, or an
+    // allocation of its that fails, fails the run with the reason and leaves this process whole.
     bool Run(CRegionPointList* polygon, const CUniString& inputPath, const CUniString& outputPath);
     // The same with a clip rectangle (or none) and no polygon.
     bool RunWithClipRect(const ClipRectangle* clipRect, const CUniString& inputPath,
                          const CUniString& outputPath);
-    // The page layout of one engine run (caller owns), or null when the engine cannot be set
-    // up, the image is refused or cannot be read, the engine refuses the page or the clip does
-    // not lie on the image.
-    std::unique_ptr<CDocumentLayout> RunRecognition(const ClipRectangle* clipRect,
-                                                    CRegionPointList* polygon,
-                                                    const CUniString& inputPath);
 
     // Why the last run failed, for the run's caller; empty when there is nothing to tell.
     CUniString GetErrorMsg() const { return m_ErrorMsg; }
+    // The PAGE document of the run as it is saved to outputPath, without writing it; none, with
+    // the reason as the error message, when the engine cannot be set up, the image is refused or
+    // cannot be read, the engine refuses the page or fails on it, or the clip does not lie on
+    // the image.
+    std::optional<QByteArray> Recognise(const ClipRectangle* clipRect, CRegionPointList* polygon,
+                                        const CUniString& inputPath, const CUniString& outputPath);
 
 private:
     // False, with the reason as the error message, when the result cannot be saved there.
     bool CanWrite(const CUniString& outputPath);
-    bool WriteLayout(CDocumentLayout* layout, const CUniString& outputPath);
+    // The part of Recognise that runs the engine on the prepared image, in the child process:
+    // the document, or the reason why there is none, as Recognise reads them.
+    QByteArray RecognisePreparedPage(Pix* image, const ClipRectangle* clip, int width, int height,
+                                     const CUniString& inputPath, const CUniString& outputPath);
+    bool WriteResult(const std::optional<QByteArray>& document, const CUniString& outputPath);
 
     CUniString m_RecognitionMode;
     CUniString m_DataFolder;

@@ -240,12 +240,14 @@ void ExportClipped(const SelfTestSettings& settings, const ClipRectangle* clipRe
     const ClipRectangle polygonBox = polygon ? ClipRectangle{polygon->GetBBX1(), polygon->GetBBY1(),
                                                              polygon->GetBBX2(), polygon->GetBBY2()}
                                              : ClipRectangle{};
-    std::unique_ptr<CDocumentLayout> layout =
-        exporter.RunRecognition(polygon ? &polygonBox : clipRect, polygon, CUniString(input));
-    if (layout)
-        Write(layout.get(), settings.Output(output), notWritten);
-    else
+    const QString path = settings.Output(output);
+    const std::optional<QByteArray> document = exporter.Recognise(
+        polygon ? &polygonBox : clipRect, polygon, CUniString(input), CUniString(path));
+    QString reason;
+    if (!document)
         DebugPrint("no result: %s\n", exporter.GetErrorMsg().toUtf8().constData());
+    else if (!WriteFileReplacing(path, *document, &reason))
+        notWritten += path + QStringLiteral(": ") + reason;
     DebugPrint("\n");
 }
 

@@ -429,13 +429,35 @@ TEST_F(OcrRunTest, EveryFailureReportsItsMessageBringsBackTheLayoutAndRecordsNot
         {"missing bridge",
          [this](COcrRunSettings& s) { s.programPath = CUniString(m_Temp.QPath("no bridge")); },
          QStringLiteral("Ocrivane process could not be started: ") + m_Temp.QPath("no bridge")},
-        {"bridge killed by a signal",
-         [](COcrRunSettings&) { qputenv("FAKE_OCRIVANE_SIGNAL", "1"); },
-         QStringLiteral("Ocrivane process ended abnormally")},
+        {"bridge out of memory",
+         [](COcrRunSettings&) {
+             qputenv("FAKE_OCRIVANE_EXIT", "4");
+             qputenv("FAKE_OCRIVANE_STDERR",
+                     "There is not enough memory to recognise the page: an allocation of the OCR "
+                     "engine failed.\n");
+         },
+         QStringLiteral("Ocrivane process returned with error code 4\n\nThere is not enough "
+                        "memory to recognise the page: an allocation of the OCR engine failed.")},
+        // As the system's out-of-memory killer ends a process.
+        {"bridge killed",
+         [](COcrRunSettings&) {
+             qputenv("FAKE_OCRIVANE_SIGNAL", "9");
+             qputenv("FAKE_OCRIVANE_STDERR", "Initialising\n");
+         },
+         QStringLiteral("Ocrivane process ended abnormally: it was ended by signal 9 (Killed).\n\n"
+                        "There is not enough memory to recognise the page.\n\nInitialising")},
+        {"bridge aborted",
+         [](COcrRunSettings&) { qputenv("FAKE_OCRIVANE_SIGNAL", "6"); },
+         QStringLiteral("Ocrivane process ended abnormally: it was ended by signal 6 (Aborted).")},
         {"polygon file not writable",
          [this](COcrRunSettings&) { QDir().mkpath(m_Host.GetTempFolder() + "base.txt"); },
          QStringLiteral("Could not write the clipping polygon file: "), true},
     };
+    // Another document open beside the one the run is for.
+    CQuilloraDoc other(&m_Host);
+    other.OnNewDocument();
+    AddRegion(other.GetDocumentLayout(), "o1", 0, 0, 50, 50);
+    other.SetModifiedFlag(false);
     for (const int depth : {10, 0}) {
         m_Host.SetIntGuiParam(PARAM_UNDO_DEPTH, depth);
         for (const Case& c : cases) {
@@ -465,11 +487,17 @@ TEST_F(OcrRunTest, EveryFailureReportsItsMessageBringsBackTheLayoutAndRecordsNot
                 QStringLiteral("Unfortunately the recognition was not successful.\n\nMessage:\n\n")
                 + c.message))
                 << questions.back().text.toStdString();
+            EXPECT_EQ(questions.back().text.contains(QStringLiteral("not enough memory")),
+                      c.message.contains(QStringLiteral("not enough memory")));
             EXPECT_EQ(RegionIds(), (std::vector<std::string>{"r1", "r2"}));
             ASSERT_EQ(TextRegionInfoOf(Layout()->GetRegion(0))->GetTextLineCount(), 2);
             EXPECT_EQ(m_Document->GetOperationHistory()->GetSize(), 0);
             EXPECT_FALSE(m_Document->IsModified());
             EXPECT_TRUE(m_View.messages.empty());
+            ASSERT_EQ(other.GetDocumentLayout()->GetRegionCount(), 1);
+            EXPECT_EQ(Name(other.GetDocumentLayout()->GetRegion(0)), "o1");
+            EXPECT_FALSE(other.IsModified());
+            EXPECT_EQ(other.GetOperationHistory()->GetSize(), 0);
         }
     }
 }

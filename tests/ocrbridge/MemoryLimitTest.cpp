@@ -196,9 +196,10 @@ QByteArray ResultWithoutTimes(const QString& path)
 
 // One request that fails in a run: an allocation at thirty places after the start (a run without
 // arguments makes the allocations before), each block of a megabyte or more (the page's pixels,
-// the engine's images), and, under an address-space limit, every thread start (the engine's
-// threads end the process when one cannot start, so the run takes one engine thread there). Each
-// run writes the whole result or ends with the memory message and exit code 4, writing nothing.
+// the engine's images, in the process the engine runs in), and, under an address-space limit, every
+// thread start (the engine's threads end the process when one cannot start, so the run takes one
+// engine thread there). Each run writes the whole result or ends with the memory message and exit
+// code 4, writing nothing.
 TEST(MemoryLimitTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
 {
     if (!TestSupport::IsMemoryBounded())
@@ -245,13 +246,18 @@ TEST(MemoryLimitTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
         memory += check(TestSupport::RunFailing(PROGRAM, arguments("layout"), variables), layout,
                         "allocation " + std::to_string(n));
     }
+    // The engine's own image allocations are among the large blocks: the engine goes on without
+    // an image it could not have, to a crash or a poorer result, so its run ends there.
+    int engineAllocations = 0;
     for (long n = 1; n <= all.large; ++n) {
         std::vector<std::string> variables = oneThread;
         variables.push_back("OSTREL_FAIL_LARGE=" + std::to_string(n));
-        memory += check(TestSupport::RunFailing(PROGRAM, arguments("layout"), variables), layout,
-                        "large block " + std::to_string(n));
+        const BoundedRun run = TestSupport::RunFailing(PROGRAM, arguments("layout"), variables);
+        memory += check(run, layout, "large block " + std::to_string(n));
+        engineAllocations += run.err.contains("an allocation of the OCR engine failed");
     }
     EXPECT_GT(memory, SAMPLES / 2);
+    EXPECT_GT(engineAllocations, 0);
 
     // Recognition with the engine's threads as a user runs it, under a limit that leaves room.
     ASSERT_EQ(TestSupport::RunFailing(PROGRAM, arguments("ocr-words"), oneThread).exitCode, 0);
@@ -261,4 +267,53 @@ TEST(MemoryLimitTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
                                                          {"OSTREL_FAIL_THREADS=1"}, 4096 * MB);
     EXPECT_EQ(noThreads.exitCode, 0) << noThreads.err.toStdString();
     EXPECT_EQ(ResultWithoutTimes(result), words);
+}
+
+// The engine crashes at each of its blocks of a megabyte or more in turn (injected), in the process
+// it runs in: every run ends with exit code 4, writes nothing and says why. Under an address-space
+// limit, where an allocation that fails makes the engine crash so, that is memory; without one it
+// is the engine's failure.
+TEST(MemoryLimitTest, AnEngineThatCrashesEndsWithItsReasonAndCode4)
+{
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "no library can be preloaded before the address sanitizer";
+    TempFolder folder;
+    const QString image = folder.QPath("page.tif");
+    ASSERT_TRUE(WriteFaxPage(image, 2500, 3500));
+    const QString result = folder.QPath("result.xml");
+    const std::vector<std::string> arguments = {"-inp-img", image.toStdString(), "-out-xml",
+                                                result.toStdString(), "-rec-mode", "ocr-words"};
+
+    // The program's large blocks before the engine's process starts and in all: that process
+    // counts on from its parent's numbers and ends first, the program after it.
+    const QString counts = folder.QPath("counts");
+    TestSupport::RunFailing(PROGRAM, arguments,
+                            {"OMP_THREAD_LIMIT=1", "OSTREL_COUNT=" + counts.toStdString()});
+    QFile::remove(result);
+    QList<QByteArray> lines = TestSupport::ReadFile(counts).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const long engineFrom = lines[1].split(' ').value(1).toLong() + 1;
+    const long engineTo = lines[0].split(' ').value(1).toLong();
+    ASSERT_GE(engineTo, engineFrom);
+
+    for (long n = engineFrom; n <= engineTo; ++n) {
+        for (const bool limited : {true, false}) {
+            const std::string what =
+                "block " + std::to_string(n) + (limited ? ", limited" : ", unlimited");
+            const BoundedRun run = TestSupport::RunFailing(
+                PROGRAM, arguments,
+                {"OMP_THREAD_LIMIT=1", "OSTREL_CRASH_LARGE=" + std::to_string(n)},
+                limited ? 8192 * MB : 0);
+            EXPECT_EQ(run.signal, 0) << what;
+            EXPECT_EQ(run.exitCode, 4) << what;
+            const QByteArray reason =
+                limited ? "There is not enough memory to recognise the page: the OCR engine ended "
+                          "by signal 11 (Segmentation fault), as it does where an allocation "
+                          "fails under the process's address-space limit."
+                        : "The OCR engine failed on the page: it ended by signal 11 "
+                          "(Segmentation fault).";
+            EXPECT_NE(run.err.indexOf(reason), -1) << what << ": " << run.err.toStdString();
+            EXPECT_FALSE(QFile::exists(result)) << what;
+        }
+    }
 }

@@ -5,19 +5,24 @@
 //                         the others succeed
 //   OSTREL_FAIL_LARGE=N   the N-th block of a megabyte or more from malloc, calloc or
 //                         aligned_alloc (an image library's pixels, a page image) is not had
+//   OSTREL_CRASH_LARGE=N  at the N-th block of a megabyte or more the process ends by SIGSEGV, as
+//                         a program does that uses a block it could not have without checking
 //   OSTREL_FAIL_THREADS=1 no thread can be started (pthread_create answers EAGAIN)
-//   OSTREL_COUNT=FILE     writes "NEW LARGE", the numbers of both requests, to FILE at the end
-//                         of the process
-// Counted on every thread.
+//   OSTREL_COUNT=FILE     adds a line "NEW LARGE", the numbers of both requests, to FILE at the
+//                         end of the process, also of a child that ends with _exit
+// Counted on every thread; a child made by fork goes on counting from its parent's numbers.
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,17 +35,19 @@ long Setting(const char* name)
 std::atomic<long> g_New{0};
 std::atomic<long> g_Large{0};
 
-struct Counts
+void WriteCounts()
 {
-    ~Counts()
-    {
-        if (const char* file = std::getenv("OSTREL_COUNT")) {
-            if (std::FILE* out = std::fopen(file, "w")) {
-                std::fprintf(out, "%ld %ld\n", g_New.load(), g_Large.load());
-                std::fclose(out);
-            }
+    if (const char* file = std::getenv("OSTREL_COUNT")) {
+        if (std::FILE* out = std::fopen(file, "a")) {
+            std::fprintf(out, "%ld %ld\n", g_New.load(), g_Large.load());
+            std::fclose(out);
         }
     }
+}
+
+struct Counts
+{
+    ~Counts() { WriteCounts(); }
 } g_Counts;
 
 } // namespace
@@ -88,12 +95,16 @@ namespace {
 
 constexpr std::size_t LARGE = std::size_t(1) << 20;
 
-// Whether this large block is the one to fail.
+// Whether this large block is the one to fail; the one to crash at ends the process.
 bool FailLarge()
 {
     // Read at the first large block, long after the environment is set up.
     static const long failAt = Setting("OSTREL_FAIL_LARGE");
-    return ++g_Large == failAt;
+    static const long crashAt = Setting("OSTREL_CRASH_LARGE");
+    const long request = ++g_Large;
+    if (request == crashAt)
+        std::raise(SIGSEGV);
+    return request == failAt;
 }
 
 } // namespace
@@ -123,6 +134,19 @@ extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size)
         return nullptr;
     }
     return __libc_memalign(alignment, size);
+}
+
+// A child made by fork ends with _exit, which runs no destructor.
+extern "C" void _exit(int status)
+{
+    WriteCounts();
+    ::syscall(SYS_exit_group, status);
+    __builtin_unreachable();
+}
+
+extern "C" void _Exit(int status)
+{
+    _exit(status);
 }
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,7 +40,8 @@ inline BoundedRun RunFailing(const std::string& program, const std::vector<std::
     return RunBounded(program, arguments, limitBytes, std::move(variables));
 }
 
-// The requests of a run without failures.
+// The requests of a run without failures: of the process that asked most, where a child made by
+// fork counts on from its parent's numbers.
 inline Requests CountRequests(const std::string& program, const std::vector<std::string>& arguments,
                               std::vector<std::string> variables = {})
 {
@@ -50,10 +52,12 @@ inline Requests CountRequests(const std::string& program, const std::vector<std:
     QFile counts(file);
     Requests requests;
     if (counts.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> numbers = counts.readAll().simplified().split(' ');
-        if (numbers.size() == 2) {
-            requests.news = numbers[0].toLong();
-            requests.large = numbers[1].toLong();
+        for (const QByteArray& line : counts.readAll().split('\n')) {
+            const QList<QByteArray> numbers = line.simplified().split(' ');
+            if (numbers.size() == 2) {
+                requests.news = std::max(requests.news, numbers[0].toLong());
+                requests.large = std::max(requests.large, numbers[1].toLong());
+            }
         }
     }
     return requests;

@@ -5,7 +5,7 @@
 //   FAKE_OCRIVANE_PID     file that receives the process id
 //   FAKE_OCRIVANE_RESULT  file copied to the "-out-xml" path
 //   FAKE_OCRIVANE_SLEEP   milliseconds to sleep before the end
-//   FAKE_OCRIVANE_SIGNAL  any value: the process kills itself
+//   FAKE_OCRIVANE_SIGNAL  the number of a signal that the process raises (any other text: SIGKILL)
 //   FAKE_OCRIVANE_EXIT    the exit code (0 when missing)
 //   FAKE_OCRIVANE_STDERR  text written to the error stream before the end
 
@@ -42,8 +42,11 @@ int main(int argc, char** argv)
     }
     if (const char* ms = Env("FAKE_OCRIVANE_SLEEP"))
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(ms)));
-    if (Env("FAKE_OCRIVANE_SIGNAL"))
-        std::raise(SIGKILL);
+    if (const char* signal = Env("FAKE_OCRIVANE_SIGNAL")) {
+        if (const char* text = Env("FAKE_OCRIVANE_STDERR"))
+            std::fputs(text, stderr);
+        std::raise(std::atoi(signal) > 0 ? std::atoi(signal) : SIGKILL);
+    }
     if (const char* result = Env("FAKE_OCRIVANE_RESULT")) {
         for (int i = 1; i + 1 < argc; ++i)
             if (std::strcmp(argv[i], "-out-xml") == 0)

@@ -1,0 +1,167 @@
+// Work run in a child process: what it returns comes back whole, and every way it can fail (a
+// signal, an allocation that fails, an exception, an exit of its own) is told apart, leaves the
+// caller as it was, and never takes the caller down with it.
+
+#include "ocrbridge/IsolatedRun.h"
+#include "support/MemoryBound.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Ostrel::IsolatedRunEnd;
+using Ostrel::RunIsolated;
+using Kind = IsolatedRunEnd::Kind;
+
+namespace {
+
+// Bytes of every value, longer than a pipe holds at once.
+QByteArray LongAnswer()
+{
+    QByteArray answer(3 * 1024 * 1024 + 7, '\0');
+    for (qsizetype i = 0; i < answer.size(); ++i)
+        answer[i] = char(i * 131 % 256);
+    return answer;
+}
+
+// Whether the process runs: it exists and has not ended (a process that ended stays a zombie
+// until the one it was left to collects it).
+bool Runs(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    const qsizetype name = fields.lastIndexOf(')');
+    return name >= 0 && name + 2 < fields.size() && fields[name + 2] != 'Z'
+           && fields[name + 2] != 'X';
+}
+
+} // namespace
+
+TEST(IsolatedRunTest, EachEndOfTheWorkIsToldApart)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QByteArray()> work;
+        Kind kind;
+        int signal;
+        QByteArray answer;
+    };
+    const Case cases[] = {
+        {"an answer", [] { return QByteArray("page"); }, Kind::Answered, 0, "page"},
+        {"an empty answer", [] { return QByteArray(); }, Kind::Answered, 0, ""},
+        {"an answer longer than the pipe", LongAnswer, Kind::Answered, 0, LongAnswer()},
+        {"std::bad_alloc",
+         []() -> QByteArray { throw std::bad_alloc(); },
+         Kind::OutOfMemory,
+         0,
+         {}},
+        {"a thread that cannot start",
+         []() -> QByteArray {
+             throw std::system_error(
+                 std::make_error_code(std::errc::resource_unavailable_try_again));
+         },
+         Kind::OutOfMemory,
+         0,
+         {}},
+        {"an allocator that cannot throw",
+         []() -> QByteArray {
+             Ostrel::EndIsolatedRunForWantOfMemory();
+             return "went on";
+         },
+         Kind::OutOfMemory,
+         0,
+         {}},
+        {"SIGKILL",
+         []() -> QByteArray {
+             std::raise(SIGKILL);
+             return "went on";
+         },
+         Kind::Signalled,
+         SIGKILL,
+         {}},
+        {"abort", []() -> QByteArray { std::abort(); }, Kind::Signalled, SIGABRT, {}},
+        {"another exception",
+         []() -> QByteArray { throw std::runtime_error("engine"); },
+         Kind::Failed,
+         0,
+         {}},
+        {"an exit of its own", []() -> QByteArray { std::_Exit(1); }, Kind::Failed, 0, {}},
+        {"an exit with success", []() -> QByteArray { std::_Exit(0); }, Kind::Failed, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IsolatedRunEnd end = RunIsolated(c.work);
+        EXPECT_EQ(end.kind, c.kind) << end.reason.toStdString();
+        EXPECT_EQ(end.signal, c.signal);
+        EXPECT_EQ(end.answer, c.answer);
+        EXPECT_EQ(end.reason.isEmpty(), c.kind != Kind::Failed) << end.reason.toStdString();
+    }
+}
+
+// The address sanitizer turns a segmentation fault into a report and an exit of its own.
+TEST(IsolatedRunTest, ACrashEndsTheChildAloneAndLeavesTheCallersMemoryAsItWas)
+{
+    int value = 1;
+    const IsolatedRunEnd end = RunIsolated([&value]() -> QByteArray {
+        value = 2;
+        std::raise(SIGSEGV);
+        return "went on";
+    });
+    EXPECT_EQ(value, 1);
+    if (TestSupport::IsMemoryBounded()) {
+        EXPECT_EQ(end.kind, Kind::Signalled);
+        EXPECT_EQ(end.signal, SIGSEGV);
+    } else {
+        EXPECT_EQ(end.kind, Kind::Failed);
+    }
+    // The caller goes on running isolated work.
+    EXPECT_EQ(RunIsolated([] { return QByteArray("again"); }).answer, QByteArray("again"));
+}
+
+// A caller that is ended while its work runs takes the work's process with it.
+TEST(IsolatedRunTest, TheChildEndsWithItsCaller)
+{
+    int pids[2];
+    ASSERT_EQ(::pipe(pids), 0);
+    std::fflush(nullptr);
+    const pid_t caller = ::fork();
+    ASSERT_GE(caller, 0);
+    if (caller == 0) {
+        ::close(pids[0]);
+        RunIsolated([&pids]() -> QByteArray {
+            const pid_t self = ::getpid();
+            (void)!::write(pids[1], &self, sizeof self);
+            for (;;)
+                ::pause();
+        });
+        std::_Exit(0);
+    }
+    ::close(pids[1]);
+    pid_t worker = 0;
+    ASSERT_EQ(::read(pids[0], &worker, sizeof worker), ssize_t(sizeof worker));
+    ::close(pids[0]);
+    ASSERT_EQ(::kill(worker, 0), 0);
+    ::kill(caller, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(caller, &status, 0), caller);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Runs(worker) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(Runs(worker)) << "the work still runs";
+}
