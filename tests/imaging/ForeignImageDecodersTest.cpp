@@ -21,7 +21,7 @@ using TestSupport::ForeignDecoderFile;
 namespace {
 
 // 0: refused with the reason, 1: an image was made, 2: refused for another reason.
-int LoadOutcome(const QString& path, const std::string& expected)
+int ForeignLoadOutcome(const QString& path, const std::string& expected)
 {
     std::string reason;
     const std::unique_ptr<COpenCvImage> image(LoadOpenCvImage(CUniString(path), 1, &reason));
@@ -34,27 +34,11 @@ int LoadOutcome(const QString& path, const std::string& expected)
     return 0;
 }
 
-void ExpectRefusedUnderEveryName(const TestSupport::TempFolder& folder,
-                                 const std::vector<ForeignDecoderFile>& files)
-{
-    for (const ForeignDecoderFile& file : files) {
-        std::vector<std::string> extensions = TestSupport::PAGE_IMAGE_EXTENSIONS;
-        extensions.push_back(file.ownExtension);
-        for (const std::string& extension : extensions) {
-            const QString path = folder.QPath("page" + extension);
-            ASSERT_TRUE(TestSupport::WriteFile(path, file.bytes));
-            EXPECT_EQ(
-                TestSupport::RunWithinRefusalBounds([&] { return LoadOutcome(path, file.reason); }),
-                0)
-                << file.what << " named " << extension;
-        }
-    }
-}
-
 TEST(ForeignImageDecodersTest, FilesThatWouldReachAnotherFormatsDecoderAreRefused)
 {
     TestSupport::TempFolder folder;
-    ExpectRefusedUnderEveryName(folder, TestSupport::FilesReachingForeignDecoders());
+    TestSupport::ExpectRefusedUnderEveryName(folder, TestSupport::FilesReachingForeignDecoders(),
+                                             ForeignLoadOutcome);
 
     // The WebP decoder declines these; the signature alone has the image library take them.
     for (const ForeignDecoderFile& file : TestSupport::FilesReachingForeignDecoders()) {
@@ -75,7 +59,8 @@ TEST(ForeignImageDecodersTest, FilesOfFormatsNotReadAreRefusedByTheirFirstBytes)
         ASSERT_TRUE(TestSupport::WriteFile(folder.QPath("page.png"), file.bytes));
         EXPECT_TRUE(cv::haveImageReader(folder.Path("page.png"))) << file.what;
     }
-    ExpectRefusedUnderEveryName(folder, TestSupport::FilesOfForeignFormats());
+    TestSupport::ExpectRefusedUnderEveryName(folder, TestSupport::FilesOfForeignFormats(),
+                                             ForeignLoadOutcome);
 }
 
 // A file of a format whose own decoder the image library tries first is read whatever its later

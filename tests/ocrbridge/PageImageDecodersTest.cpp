@@ -51,18 +51,7 @@ TEST(PageImageDecodersTest, FilesThatWouldReachAnotherFormatsDecoderAreRefusedUn
         EXPECT_NE(format, IFF_UNKNOWN) << file.what;
         files.push_back(std::move(file));
     }
-    for (const ForeignDecoderFile& file : files) {
-        std::vector<std::string> extensions = TestSupport::PAGE_IMAGE_EXTENSIONS;
-        extensions.push_back(file.ownExtension);
-        for (const std::string& extension : extensions) {
-            const QString path = folder.QPath("page" + extension);
-            ASSERT_TRUE(TestSupport::WriteFile(path, file.bytes));
-            EXPECT_EQ(
-                TestSupport::RunWithinRefusalBounds([&] { return ReadOutcome(path, file.reason); }),
-                0)
-                << file.what << " named " << extension;
-        }
-    }
+    TestSupport::ExpectRefusedUnderEveryName(folder, files, ReadOutcome);
 }
 
 TEST(PageImageDecodersTest, AFileReachingItsOwnDecoderFirstIsReadWithOtherSignaturesInside)

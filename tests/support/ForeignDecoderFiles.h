@@ -4,13 +4,17 @@
 // Ocrivane's) must refuse each of them before any decoder runs.
 
 #include "support/MemoryBound.h"
+#include "support/TempFolder.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
@@ -128,6 +132,25 @@ inline int RunWithinRefusalBounds(const std::function<int()>& load)
             return 255;
         return load();
     });
+}
+
+// Writes each file in the folder under every name a page image may have and under its own, and
+// expects the loader to refuse it there with the file's reason within the refusal bounds.
+// outcome(path, reason) gives 0 for that refusal.
+inline void ExpectRefusedUnderEveryName(
+    const TempFolder& folder, const std::vector<ForeignDecoderFile>& files,
+    const std::function<int(const QString& path, const std::string& reason)>& outcome)
+{
+    for (const ForeignDecoderFile& file : files) {
+        std::vector<std::string> extensions = PAGE_IMAGE_EXTENSIONS;
+        extensions.push_back(file.ownExtension);
+        for (const std::string& extension : extensions) {
+            const QString path = folder.QPath("page" + extension);
+            ASSERT_TRUE(WriteFile(path, file.bytes));
+            EXPECT_EQ(RunWithinRefusalBounds([&] { return outcome(path, file.reason); }), 0)
+                << file.what << " named " << extension;
+        }
+    }
 }
 
 } // namespace TestSupport
