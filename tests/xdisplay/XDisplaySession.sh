@@ -68,7 +68,7 @@ start_x_session() {
   rm -f "$work/display"
   Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
-  wait_for 10 test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.log")"
+  wait_for 30 test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.log")"
   DISPLAY=":$(head -1 "$work/display")"
   export DISPLAY
 
@@ -81,7 +81,8 @@ start_x_session() {
 
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
+  # A loaded machine (the sanitizer build beside the tests) can take many seconds to start it.
+  wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
     || fail "the window manager did not start"
   # The pointer stays out of every window, so that no hover changes a grab.
   xdotool mousemove "$(( ${size%x*} - 1 ))" "$(( ${size#*x} - 1 ))"
