@@ -428,6 +428,7 @@ void CReadingOrderWindow::DeleteTrees(bool readingOrderToo)
     if (readingOrderToo) {
         m_ReadingOrderTree->DeleteAll();
         m_ReadingOrderRoot = nullptr;
+        m_BuiltOrder = nullptr;
     }
     m_LayerTree->DeleteAll();
     m_LayersRoot = nullptr;
