@@ -282,10 +282,16 @@ void CReadingOrderWindow::Init(CQuilloraDoc* document, bool readingOrderTab)
 
 void CReadingOrderWindow::ShowActiveTab()
 {
+    // The keys stay in a tree when the other tab shows (F12 turns the window to it).
+    CObjectTree* shown = m_ReadingOrderTab ? m_ReadingOrderTree : m_LayerTree;
+    CObjectTree* hidden = m_ReadingOrderTab ? m_LayerTree : m_ReadingOrderTree;
+    const bool treeHadKeys = focusWidget() == hidden;
     m_ReadingOrderTree->setVisible(m_ReadingOrderTab);
     m_LayerTree->setVisible(!m_ReadingOrderTab);
     m_ReadingOrderBar->setVisible(m_ReadingOrderTab);
     m_LayerBar->setVisible(!m_ReadingOrderTab);
+    if (treeHadKeys)
+        shown->setFocus();
     m_Hint->clear();
     RepaintPages();
 }
@@ -376,6 +382,13 @@ void CReadingOrderWindow::Detach()
     }
     RepaintPages();
     m_Followed.Leave();
+}
+
+void CReadingOrderWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Opened, the window has the keys in the tree it shows, not on its first tool button or tab.
+    (m_ReadingOrderTab ? m_ReadingOrderTree : m_LayerTree)->setFocus();
 }
 
 void CReadingOrderWindow::closeEvent(QCloseEvent* event)
