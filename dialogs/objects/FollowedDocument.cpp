@@ -49,6 +49,10 @@ bool CFollowedDocument::Follow(CQuilloraDoc* document)
     document->AddLayoutListener(m_LayoutListener);
     m_Document = document;
     m_View = view;
+    m_ViewGone = QObject::connect(view, &QObject::destroyed, [this] {
+        Forget();
+        m_LayoutListener->DocumentLayoutDeleted(nullptr);
+    });
     return true;
 }
 
@@ -63,6 +67,7 @@ void CFollowedDocument::Leave()
 
 void CFollowedDocument::Forget()
 {
+    QObject::disconnect(m_ViewGone);
     m_Document = nullptr;
     m_View = nullptr;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // CFollowedDocument: the document a tool window follows, with its view, and the window's
 // registration as a listener of the document's layout and of the view's selection. The view is
-// watched: once it has gone (taking its document with it) the window follows nothing and does
-// not unregister from what went. GUI thread only.
+// watched: once it has gone (taking its document and layout with it) the window follows nothing,
+// does not unregister from what went, and is told as of a deleted layout, since the document's
+// layout leaves its listeners unheard when it goes. GUI thread only.
 
+#include <QMetaObject>
 #include <QPointer>
 
 namespace Ostrel {
@@ -42,6 +44,7 @@ private:
     CSelectionChangeListener* m_SelectionListener;
     CQuilloraDoc* m_Document = nullptr;
     QPointer<CDocumentView> m_View;
+    QMetaObject::Connection m_ViewGone;
 };
 
 } // namespace Ostrel

@@ -282,10 +282,16 @@ void CReadingOrderWindow::Init(CQuilloraDoc* document, bool readingOrderTab)
 
 void CReadingOrderWindow::ShowActiveTab()
 {
+    // The keys stay in a tree when the other tab shows (F12 turns the window to it).
+    CObjectTree* shown = m_ReadingOrderTab ? m_ReadingOrderTree : m_LayerTree;
+    CObjectTree* hidden = m_ReadingOrderTab ? m_LayerTree : m_ReadingOrderTree;
+    const bool treeHadKeys = focusWidget() == hidden;
     m_ReadingOrderTree->setVisible(m_ReadingOrderTab);
     m_LayerTree->setVisible(!m_ReadingOrderTab);
     m_ReadingOrderBar->setVisible(m_ReadingOrderTab);
     m_LayerBar->setVisible(!m_ReadingOrderTab);
+    if (treeHadKeys)
+        shown->setFocus();
     m_Hint->clear();
     RepaintPages();
 }
@@ -378,6 +384,13 @@ void CReadingOrderWindow::Detach()
     m_Followed.Leave();
 }
 
+void CReadingOrderWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Opened, the window has the keys in the tree it shows, not on its first tool button or tab.
+    (m_ReadingOrderTab ? m_ReadingOrderTree : m_LayerTree)->setFocus();
+}
+
 void CReadingOrderWindow::closeEvent(QCloseEvent* event)
 {
     Detach();
@@ -428,6 +441,7 @@ void CReadingOrderWindow::DeleteTrees(bool readingOrderToo)
     if (readingOrderToo) {
         m_ReadingOrderTree->DeleteAll();
         m_ReadingOrderRoot = nullptr;
+        m_BuiltOrder = nullptr;
     }
     m_LayerTree->DeleteAll();
     m_LayersRoot = nullptr;

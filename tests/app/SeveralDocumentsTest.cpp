@@ -165,6 +165,54 @@ TEST_F(SeveralDocuments, TheToolWindowsFollowTheWindowSwitchedToAndTypedTextGoes
     }
 }
 
+// The last page closed: the tree windows went on showing it, titled for it, with items that named
+// its freed reading order and layers. They show no page until the next one opens.
+TEST_F(SeveralDocuments, TheTreeWindowsLetGoOfTheLastPageClosed)
+{
+    CQuilloraDoc* a = Open(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    auto* regions = Shown<CRegionsWindow>(32807);
+    auto* order = Shown<CReadingOrderWindow>(32806);
+    ASSERT_TRUE(regions && order);
+    const auto items = [](QTreeWidget* tree) {
+        int count = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            ++count;
+        return count;
+    };
+    ASSERT_GT(items(regions->GetTree()), 0);
+    ASSERT_GT(items(order->GetReadingOrderTree()), 0);
+    ASSERT_GT(items(order->GetLayerTree()), 0);
+    ASSERT_EQ(ToolWindowTitles().filter(QStringLiteral("a.xml")).size(), 2);
+
+    a->SetModifiedFlag(false);
+    ActiveChild()->close();
+    QTest::qWait(20);
+    ASSERT_EQ(WindowCount(), 0);
+    TestSupport::SaveGrab(Window(), QStringLiteral("SeveralDocuments_LastClosed"));
+    EXPECT_TRUE(regions->isVisible());
+    EXPECT_TRUE(order->isVisible());
+    EXPECT_EQ(regions->windowTitle().toStdString(), "Regions and Text Search");
+    EXPECT_EQ(order->windowTitle().toStdString(), "Reading Order and Layers");
+    EXPECT_EQ(items(regions->GetTree()), 0);
+    EXPECT_EQ(items(order->GetReadingOrderTree()), 0);
+    EXPECT_EQ(items(order->GetLayerTree()), 0);
+    // The keys of the trees find nothing to act on.
+    for (QTreeWidget* tree : {static_cast<QTreeWidget*>(regions->GetTree()),
+                              static_cast<QTreeWidget*>(order->GetReadingOrderTree())}) {
+        QTest::keyClick(tree, Qt::Key_Down);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QTest::keyClick(tree, Qt::Key_Delete);
+    }
+
+    // The next page opened is followed again.
+    ASSERT_NE(Open(QStringLiteral("b")), nullptr);
+    EXPECT_EQ(ToolWindowTitles().filter(QStringLiteral("b.xml")).size(), 2)
+        << ToolWindowTitles().join(QLatin1Char('|')).toStdString();
+    EXPECT_GT(items(regions->GetTree()), 0);
+    EXPECT_GT(items(order->GetReadingOrderTree()), 0);
+}
+
 // Edits in two pages: an undo in one takes back only its own step, and after the undos each page
 // saves to what it was read from.
 TEST_F(SeveralDocuments, EachPageUndoesOnlyItsOwnSteps)

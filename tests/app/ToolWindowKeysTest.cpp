@@ -716,3 +716,47 @@ TEST_F(ToolWindowKeys, UndoKeysInAFieldWorkOnTheTypingAndLeaveThePage)
     }
     TestSupport::SaveGrab(Window(), QStringLiteral("ToolWindowKeys_UndoKeysInFields"));
 }
+
+// Opened by F12 or its ribbon command, the reading order window left the keyboard on its first
+// tool button: the arrow keys moved in no tree until the user clicked one. Each way opens it hidden
+// on the other tab, so that the tree of the tab opened takes over from the one that had the keys.
+TEST_F(ToolWindowKeys, TheReadingOrderWindowOpenedByItsCommandHasTheKeysInItsTree)
+{
+    CDocumentView* view = Open();
+    ASSERT_NE(view, nullptr);
+    using Ostrel::CReadingOrderWindow;
+    const struct
+    {
+        const char* way;
+        std::function<void()> open;
+        CObjectTree* (CReadingOrderWindow::*tree)() const;
+    } ways[] = {
+        {"F12", [this] { Key(Qt::Key_F12); }, &CReadingOrderWindow::GetReadingOrderTree},
+        {"the layers command", [this] { Command(32808); }, &CReadingOrderWindow::GetLayerTree},
+        {"the reading order command", [this] { Command(32806); },
+         &CReadingOrderWindow::GetReadingOrderTree},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        view->SetDisplayMode(CDisplayMode::REGIONS);
+        if (auto* shown = Window()->findChild<CReadingOrderWindow*>())
+            shown->hide();
+        QApplication::setActiveWindow(Window());
+        view->setFocus();
+        way.open();
+        auto* window = Window()->findChild<CReadingOrderWindow*>();
+        ASSERT_TRUE(window && window->isVisible());
+        CObjectTree* tree = (window->*way.tree)();
+        ASSERT_TRUE(tree->isVisible());
+        ASSERT_GT(tree->topLevelItemCount(), 0);
+        // The window system activates the window it maps.
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }, 2000));
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_EQ(keys, tree) << (keys ? keys->metaObject()->className() : "nothing");
+        QTreeWidgetItem* before = tree->currentItem();
+        QTest::keyClick(keys, Qt::Key_Down);
+        EXPECT_NE(tree->currentItem(), before);
+    }
+    TestSupport::SaveGrab(Window(), QStringLiteral("ToolWindowKeys_ReadingOrderByItsCommand"));
+}

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Going to an object from a tool window hands the keyboard to the view that shows it, on a real X
 # server (Xvfb with a window manager), for the keys alone as for the mouse: Return and keypad Enter
-# on an object of the regions tree, a double click and Return on a region of the reading order,
-# and Return on a validation finding, which leaves the findings as they were, also on a finding of
-# a page behind the active one, which comes forward. After each the main window is active and the
+# on an object of the regions tree, the arrows and Return in the reading order opened by F12, a
+# double click and Return on a region of the reading order, and Return on a validation finding,
+# which leaves the findings as they were, also on a finding of a page behind the active one, which
+# comes forward. After each the main window is active and the
 # next key acts in the view: Delete deletes the object shown (the saved page loses it), a letter
 # picks its tool. Every check runs, also after one failed.
 #
@@ -98,6 +99,17 @@ wait_for 10 has_window '^Reading Order and Layers for page.xml' || fail "F12 ope
 order=$(window_named '^Reading Order and Layers for page.xml')
 xdotool windowmove "$order" 1100 450
 sleep 0.5
+# Opened by its key, the window has the keys in its tree, not on a tool button or its tabs: the
+# arrows move to "1: Region r1" and Return goes there, and the window stays.
+activate "$order"
+xdotool key Down Down Return
+if main_took_keyboard "arrows and Return in the reading order opened by F12"; then
+  if has_window '^Reading Order and Layers for page.xml'; then
+    echo "ok: the reading order opened by F12 has the arrow keys in its tree"
+  else
+    miss "Return in the reading order opened by F12 closed it: the keys were not in its tree"
+  fi
+fi
 activate "$order"
 xdotool mousemove --window "$order" 130 151 click --repeat 2 --delay 80 1 mousemove 1599 999
 if main_took_keyboard "a double click on \"2: Region r2\" of the reading order"; then
