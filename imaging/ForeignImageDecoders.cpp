@@ -1,15 +1,8 @@
 #include "imaging/ForeignImageDecoders.h"
 
-#include <array>
-#include <cstring>
-#include <fstream>
-
 namespace Ostrel {
 
 namespace {
-
-// The bytes the image library reads to choose a decoder: as many as the longest check needs.
-constexpr std::size_t CHOICE_BYTES = 161;
 
 struct ForeignDecoder
 {
@@ -37,17 +30,11 @@ constexpr ForeignDecoder FOREIGN_DECODERS[] = {
 
 } // namespace
 
-std::string ForeignDecoderRefusal(const std::string& path, ImageFileFormat format)
+std::string ForeignDecoderRefusal(std::string_view start, ImageFileFormat format)
 {
-    std::array<char, CHOICE_BYTES> head{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::string();
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    const auto size = static_cast<std::size_t>(in.gcount());
     for (const ForeignDecoder& decoder : FOREIGN_DECODERS) {
-        if ((decoder.reaching & Bit(format)) == 0 || size < decoder.fewestBytes
-            || std::memcmp(&head[decoder.offset], decoder.signature, 4) != 0)
+        if ((decoder.reaching & Bit(format)) == 0 || start.size() < decoder.fewestBytes
+            || start.substr(decoder.offset, 4) != decoder.signature)
             continue;
         return std::string("the file also bears the signature of ") + decoder.what + " (\""
                + decoder.signature + "\" at byte " + std::to_string(decoder.offset)

@@ -10,16 +10,22 @@
 
 #include "imaging/ImageFileHeader.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace Ostrel {
 
-// Why the file at the UTF-8 path, whose first bytes tell the format, is not decoded: the image
-// library would hand it to the decoder of a format that is not read. A JPEG 2000 file reaches the
-// DICOM decoder; so does a WebP file, and the geodata decoder too, since the WebP decoder declines
-// one whose first bytes its own library cannot parse (which is not judged here). Files of the
-// other formats reach their own decoder first. Empty when the file reaches none of them or cannot
-// be read. Reads only the file's first bytes.
-std::string ForeignDecoderRefusal(const std::string& path, ImageFileFormat format);
+// The bytes of a file's start the image library reads to choose a decoder: as many as the
+// longest check needs.
+constexpr std::size_t DECODER_CHOICE_BYTES = 161;
+
+// Why the file that starts with these bytes (DECODER_CHOICE_BYTES of them, fewer for a shorter
+// file), whose first bytes tell the format, is not decoded: the image library would hand it to the
+// decoder of a format that is not read. A JPEG 2000 file reaches the DICOM decoder; so does a WebP
+// file, and the geodata decoder too, since the WebP decoder declines one whose first bytes its own
+// library cannot parse (which is not judged here). Files of the other formats reach their own
+// decoder first. Empty when the file reaches none of them.
+std::string ForeignDecoderRefusal(std::string_view start, ImageFileFormat format);
 
 } // namespace Ostrel

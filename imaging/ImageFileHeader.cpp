@@ -387,6 +387,7 @@ ImageFileHeader ReadImageFileHeader(const std::string& path)
     std::vector<unsigned char> head(HEAD_SIZE);
     in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
+    header.start.assign(head.begin(), head.begin() + std::min(head.size(), DECODER_CHOICE_BYTES));
 
     if (StartsWith(head, {'I', 'I', 42, 0}) || StartsWith(head, {'M', 'M', 0, 42})
         || StartsWith(head, {'I', 'I', 43, 0}) || StartsWith(head, {'M', 'M', 0, 43})) {
@@ -456,7 +457,7 @@ std::string DecodeRefusal(const std::string& path, const ImageFileHeader& header
 {
     std::string refusal = HeaderRefusal(header);
     if (refusal.empty())
-        refusal = ForeignDecoderRefusal(path, header.format);
+        refusal = ForeignDecoderRefusal(header.start, header.format);
     if (refusal.empty() && header.format == ImageFileFormat::Png)
         return PngChunkRefusal(path);
     if (!refusal.empty() || header.format != ImageFileFormat::Jpeg)

@@ -24,6 +24,9 @@ struct ImageFileHeader
     // Whether a PNG file's header gives it transparency: an alpha channel or a transparent
     // colour (tRNS chunk, when it comes within the first few kilobytes).
     bool transparency = false;
+    // The file's first bytes, as many as the image library reads to choose a decoder (fewer for a
+    // shorter file): the header reader has them at hand, and ForeignDecoderRefusal judges them.
+    std::string start;
 };
 
 // The UTF-8 path's header; the unknown format when the file cannot be opened.
