@@ -192,6 +192,30 @@ QByteArray ResultWithoutTimes(const QString& path)
     return kept;
 }
 
+// A whole scan of 2,500 x 3,500 pixels for runs of the program with the failing-resources library
+// preloaded.
+class InjectedFailureTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::IsMemoryBounded())
+            GTEST_SKIP() << "no library can be preloaded before the address sanitizer";
+        ASSERT_TRUE(WriteFaxPage(m_Image, 2500, 3500));
+    }
+
+    // The arguments that have the program read the scan in the mode and write m_Result.
+    std::vector<std::string> Arguments(const char* mode) const
+    {
+        return {"-inp-img", m_Image.toStdString(), "-out-xml", m_Result.toStdString(), "-rec-mode",
+                mode};
+    }
+
+    TempFolder m_Folder;
+    const QString m_Image = m_Folder.QPath("page.tif");
+    const QString m_Result = m_Folder.QPath("result.xml");
+};
+
 } // namespace
 
 // One request that fails in a run: an allocation at thirty places after the start (a run without
@@ -200,41 +224,31 @@ QByteArray ResultWithoutTimes(const QString& path)
 // thread start (the engine's threads end the process when one cannot start, so the run takes one
 // engine thread there). Each run writes the whole result or ends with the memory message and exit
 // code 4, writing nothing.
-TEST(MemoryLimitTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
+TEST_F(InjectedFailureTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
 {
-    if (!TestSupport::IsMemoryBounded())
-        GTEST_SKIP() << "no library can be preloaded before the address sanitizer";
-    TempFolder folder;
-    const QString image = folder.QPath("page.tif");
-    ASSERT_TRUE(WriteFaxPage(image, 2500, 3500));
-    const QString result = folder.QPath("result.xml");
-    const auto arguments = [&](const char* mode) {
-        return std::vector<std::string>{"-inp-img", image.toStdString(), "-out-xml",
-                                        result.toStdString(), "-rec-mode", mode};
-    };
     const std::vector<std::string> oneThread = {"OMP_THREAD_LIMIT=1"};
     const auto check = [&](const BoundedRun& run, const QByteArray& whole, const std::string& what) {
         if (run.exitCode == 0) {
-            EXPECT_EQ(ResultWithoutTimes(result), whole) << what;
+            EXPECT_EQ(ResultWithoutTimes(m_Result), whole) << what;
         } else {
             EXPECT_EQ(run.exitCode, 4) << what << ", signal " << run.signal << "\n"
                                        << run.err.toStdString();
             EXPECT_NE(run.err.indexOf("There is not enough memory to recognise the page"), -1)
                 << what << ": " << run.err.toStdString();
-            EXPECT_FALSE(QFile::exists(result)) << what;
+            EXPECT_FALSE(QFile::exists(m_Result)) << what;
         }
-        QFile::remove(result);
+        QFile::remove(m_Result);
         return run.exitCode != 0;
     };
 
-    ASSERT_EQ(TestSupport::RunFailing(PROGRAM, arguments("layout"), oneThread).exitCode, 0);
-    const QByteArray layout = ResultWithoutTimes(result);
+    ASSERT_EQ(TestSupport::RunFailing(PROGRAM, Arguments("layout"), oneThread).exitCode, 0);
+    const QByteArray layout = ResultWithoutTimes(m_Result);
     ASSERT_FALSE(layout.isEmpty());
-    QFile::remove(result);
+    QFile::remove(m_Result);
     const long start = TestSupport::CountRequests(PROGRAM, {}, oneThread).news;
     const TestSupport::Requests all =
-        TestSupport::CountRequests(PROGRAM, arguments("layout"), oneThread);
-    QFile::remove(result);
+        TestSupport::CountRequests(PROGRAM, Arguments("layout"), oneThread);
+    QFile::remove(m_Result);
     ASSERT_GT(all.news, start);
     ASSERT_GT(all.large, 0);
     int memory = 0;
@@ -243,7 +257,7 @@ TEST(MemoryLimitTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
         const long n = start + (all.news - start) * i / (SAMPLES + 1);
         std::vector<std::string> variables = oneThread;
         variables.push_back("OSTREL_FAIL_NEW=" + std::to_string(n));
-        memory += check(TestSupport::RunFailing(PROGRAM, arguments("layout"), variables), layout,
+        memory += check(TestSupport::RunFailing(PROGRAM, Arguments("layout"), variables), layout,
                         "allocation " + std::to_string(n));
     }
     // The engine's own image allocations are among the large blocks: the engine goes on without
@@ -252,7 +266,7 @@ TEST(MemoryLimitTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
     for (long n = 1; n <= all.large; ++n) {
         std::vector<std::string> variables = oneThread;
         variables.push_back("OSTREL_FAIL_LARGE=" + std::to_string(n));
-        const BoundedRun run = TestSupport::RunFailing(PROGRAM, arguments("layout"), variables);
+        const BoundedRun run = TestSupport::RunFailing(PROGRAM, Arguments("layout"), variables);
         memory += check(run, layout, "large block " + std::to_string(n));
         engineAllocations += run.err.contains("an allocation of the OCR engine failed");
     }
@@ -260,36 +274,29 @@ TEST(MemoryLimitTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessage)
     EXPECT_GT(engineAllocations, 0);
 
     // Recognition with the engine's threads as a user runs it, under a limit that leaves room.
-    ASSERT_EQ(TestSupport::RunFailing(PROGRAM, arguments("ocr-words"), oneThread).exitCode, 0);
-    const QByteArray words = ResultWithoutTimes(result);
-    QFile::remove(result);
-    const BoundedRun noThreads = TestSupport::RunFailing(PROGRAM, arguments("ocr-words"),
+    ASSERT_EQ(TestSupport::RunFailing(PROGRAM, Arguments("ocr-words"), oneThread).exitCode, 0);
+    const QByteArray words = ResultWithoutTimes(m_Result);
+    QFile::remove(m_Result);
+    const BoundedRun noThreads = TestSupport::RunFailing(PROGRAM, Arguments("ocr-words"),
                                                          {"OSTREL_FAIL_THREADS=1"}, 4096 * MB);
     EXPECT_EQ(noThreads.exitCode, 0) << noThreads.err.toStdString();
-    EXPECT_EQ(ResultWithoutTimes(result), words);
+    EXPECT_EQ(ResultWithoutTimes(m_Result), words);
 }
 
 // The engine crashes at each of its blocks of a megabyte or more in turn (injected), in the process
 // it runs in: every run ends with exit code 4, writes nothing and says why. Under an address-space
 // limit, where an allocation that fails makes the engine crash so, that is memory; without one it
 // is the engine's failure.
-TEST(MemoryLimitTest, AnEngineThatCrashesEndsWithItsReasonAndCode4)
+TEST_F(InjectedFailureTest, AnEngineThatCrashesEndsWithItsReasonAndCode4)
 {
-    if (!TestSupport::IsMemoryBounded())
-        GTEST_SKIP() << "no library can be preloaded before the address sanitizer";
-    TempFolder folder;
-    const QString image = folder.QPath("page.tif");
-    ASSERT_TRUE(WriteFaxPage(image, 2500, 3500));
-    const QString result = folder.QPath("result.xml");
-    const std::vector<std::string> arguments = {"-inp-img", image.toStdString(), "-out-xml",
-                                                result.toStdString(), "-rec-mode", "ocr-words"};
+    const std::vector<std::string> arguments = Arguments("ocr-words");
 
     // The program's large blocks before the engine's process starts and in all: that process
     // counts on from its parent's numbers and ends first, the program after it.
-    const QString counts = folder.QPath("counts");
+    const QString counts = m_Folder.QPath("counts");
     TestSupport::RunFailing(PROGRAM, arguments,
                             {"OMP_THREAD_LIMIT=1", "OSTREL_COUNT=" + counts.toStdString()});
-    QFile::remove(result);
+    QFile::remove(m_Result);
     QList<QByteArray> lines = TestSupport::ReadFile(counts).trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2);
     const long engineFrom = lines[1].split(' ').value(1).toLong() + 1;
@@ -313,7 +320,7 @@ TEST(MemoryLimitTest, AnEngineThatCrashesEndsWithItsReasonAndCode4)
                         : "The OCR engine failed on the page: it ended by signal 11 "
                           "(Segmentation fault).";
             EXPECT_NE(run.err.indexOf(reason), -1) << what << ": " << run.err.toStdString();
-            EXPECT_FALSE(QFile::exists(result)) << what;
+            EXPECT_FALSE(QFile::exists(m_Result)) << what;
         }
     }
 }
