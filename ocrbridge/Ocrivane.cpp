@@ -347,7 +347,9 @@ int main(int argc, char** argv)
     CStandardOutput output;
     // The engine and the libraries below it report a failed allocation (or a thread that could
     // not be started) by throwing: the run then fails as any other, saying why, instead of being
-    // aborted.
+    // aborted. The program makes no QObject (no QFile, no QTemporaryFile): Qt would make the
+    // thread's data with the first, and an allocation that fails in the making crashes in Qt's
+    // own cleanup before it reaches this handler.
     int code = EXIT_EXPORT_FAILED;
     try {
         code = WithMemoryFailuresAsBadAlloc([&] { return Run(argc, argv); });

@@ -2,10 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Ostrel {
 
@@ -49,11 +52,19 @@ CUniString OutputFileRefusal(const CUniString& path)
         return Refusal(path, QStringLiteral("it is not a file"));
     if (target.exists() && !target.isWritable())
         return Refusal(path, QStringLiteral("the file may not be written"));
-    // The save writes a new file beside the target and renames it: the folder must take one.
-    QTemporaryFile probe(folder.filePath() + QStringLiteral("/.ocrivane-probe-XXXXXX"));
-    if (!probe.open())
-        return Refusal(path, QStringLiteral("no file can be created in the folder %1 (%2)")
-                                 .arg(folder.filePath(), probe.errorString()));
+    // The save writes a new file beside the target and renames it: the folder must take one. Made
+    // with the system's call, not a QTemporaryFile: the program makes no QObject (Ocrivane.cpp).
+    QByteArray probe =
+        QFile::encodeName(folder.filePath() + QStringLiteral("/.ocrivane-probe-XXXXXX"));
+    const int descriptor = ::mkstemp(probe.data());
+    if (descriptor < 0) {
+        const int error = errno;
+        return Refusal(path,
+                       QStringLiteral("no file can be created in the folder %1 (%2)")
+                           .arg(folder.filePath(), QString::fromLocal8Bit(std::strerror(error))));
+    }
+    ::close(descriptor);
+    ::unlink(probe.constData());
     return CUniString();
 }
 

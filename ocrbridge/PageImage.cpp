@@ -1,5 +1,6 @@
 #include "ocrbridge/PageImage.h"
 
+#include "foundation/ReadableFile.h"
 #include "geometry/RegionPointList.h"
 #include "imaging/ImageFileHeader.h"
 #include "imaging/ResolutionUnits.h"
@@ -213,13 +214,19 @@ Pix* ReadScaledPnmPage(const QByteArray& narrow)
 }
 
 // The first page of the TIFF file with its rows and columns as stored; null when it cannot be
-// read so.
+// read so. Read without a QFile: the program makes no QObject (Ocrivane.cpp).
 Pix* ReadTiffRowsAsStored(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    CReadableFile file(QFile::encodeName(path));
+    if (!file.IsOpen())
         return nullptr;
-    QByteArray bytes = file.readAll();
+    QByteArray bytes;
+    char buffer[65536];
+    for (int read = 0; (read = file.Read(buffer, int(sizeof buffer))) != 0;) {
+        if (read < 0)
+            return nullptr;
+        bytes.append(buffer, read);
+    }
     if (!ClearTiffOrientation(bytes))
         return nullptr;
     return pixReadMemTiff(reinterpret_cast<const l_uint8*>(bytes.constData()),

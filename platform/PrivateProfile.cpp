@@ -1,5 +1,6 @@
 #include "platform/PrivateProfile.h"
 
+#include "platform/FileNameBytes.h"
 #include "platform/FileReplacement.h"
 
 #include <QByteArray>
@@ -7,9 +8,14 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Ostrel {
 
@@ -41,13 +47,41 @@ QString FromUtf16(const char16_t* text)
     return text ? QString::fromUtf16(text) : QString();
 }
 
+// With the system's calls, not a QFile: in a program without an application object the first
+// QObject has Qt make the thread's data, and an allocation that fails in the making crashes in
+// Qt's own cleanup instead of reaching the caller as std::bad_alloc.
 bool ReadFile(const QString& fileName, QByteArray& data)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MAX_FILE_SIZE)
+    struct Closing
+    {
+        int descriptor;
+        ~Closing()
+        {
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
+    };
+    const Closing file{::open(FileNameToBytes(fileName).constData(), O_RDONLY | O_CLOEXEC)};
+    struct stat status
+    {
+    };
+    if (file.descriptor < 0 || ::fstat(file.descriptor, &status) != 0 || S_ISDIR(status.st_mode)
+        || status.st_size > MAX_FILE_SIZE)
         return false;
-    data = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    data.clear();
+    char chunk[16384];
+    for (;;) {
+        const ssize_t got = ::read(file.descriptor, chunk, sizeof chunk);
+        if (got == 0)
+            return true;
+        if (got < 0 && errno != EINTR)
+            return false;
+        if (got > 0) {
+            if (data.size() + got > MAX_FILE_SIZE)
+                return false;
+            data.append(chunk, got);
+        }
+    }
 }
 
 QString Unquote(const QString& value)

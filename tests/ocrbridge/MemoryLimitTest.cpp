@@ -283,6 +283,32 @@ TEST_F(InjectedFailureTest, InjectedFailuresEndInTheWholeResultOrTheMemoryMessag
     EXPECT_EQ(ResultWithoutTimes(m_Result), words);
 }
 
+// Every allocation from the start of a run to the engine's first fails in turn: reading the
+// arguments and the settings file, checking the result's path, reading the page. Each run ends
+// with the memory message and exit code 4, never by a signal: Qt makes a thread's data with the
+// first QObject made on it and crashes in its own cleanup when an allocation fails in the making,
+// so a run makes none.
+TEST_F(InjectedFailureTest, EachAllocationBeforeTheEngineEndsInTheMemoryMessage)
+{
+    const std::vector<std::string> oneThread = {"OMP_THREAD_LIMIT=1"};
+    const long start = TestSupport::CountRequests(PROGRAM, {}, oneThread).news;
+    // Far more than the program makes before the engine's first.
+    constexpr long MAX_RUNS = 1000;
+    bool engineReached = false;
+    for (long n = start + 1; n <= start + MAX_RUNS && !engineReached; ++n) {
+        std::vector<std::string> variables = oneThread;
+        variables.push_back("OSTREL_FAIL_NEW=" + std::to_string(n));
+        const BoundedRun run = TestSupport::RunFailing(PROGRAM, Arguments("layout"), variables);
+        EXPECT_EQ(run.signal, 0) << "allocation " << n;
+        EXPECT_EQ(run.exitCode, 4) << "allocation " << n;
+        EXPECT_NE(run.err.indexOf("There is not enough memory to recognise the page"), -1)
+            << "allocation " << n << ": " << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(m_Result)) << "allocation " << n;
+        engineReached = run.err.contains("an allocation of the OCR engine failed");
+    }
+    EXPECT_TRUE(engineReached);
+}
+
 // The engine crashes at each of its blocks of a megabyte or more in turn (injected), in the process
 // it runs in: every run ends with exit code 4, writes nothing and says why. Under an address-space
 // limit, where an allocation that fails makes the engine crash so, that is memory; without one it
