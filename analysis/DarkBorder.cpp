@@ -38,8 +38,8 @@ constexpr int EDGE_MARGIN = 1;
 class CInkGrid
 {
 public:
-    CInkGrid(const CConnectedComponents& components, double strokeWidth, int cell, int left,
-             int top, int right, int bottom)
+    CInkGrid(const CConnectedComponents& components, const std::vector<bool>& leftOut,
+             double strokeWidth, int cell, int left, int top, int right, int bottom)
         : m_Cell(cell),
           m_Left(left),
           m_Top(top),
@@ -53,6 +53,8 @@ public:
         const double longRun = BLOB_STROKES * strokeWidth;
         for (int i = 0; i < components.GetCcCount(); ++i) {
             const CConnectedComponent* c = components.GetCC(i);
+            if (leftOut[std::size_t(i)])
+                continue;
             for (int k = 0; k < c->GetRunCount(); ++k) {
                 const CRun& run = *c->GetRun(k);
                 const bool longOne = run.GetX2() - run.GetX1() + 1 >= longRun;
@@ -222,16 +224,21 @@ std::vector<CBorder> FindBorders(const CInkGrid& grid)
 
 } // namespace
 
-int RemoveDarkBorder(CConnectedComponents& components, const CTextMeasures& measures, int left,
-                     int top, int right, int bottom)
+void MarkDarkBorder(const CConnectedComponents& components, const CTextMeasures& measures,
+                    const CTextJudge& judge, const CSides& sides, const std::vector<bool>& leftOut,
+                    std::vector<bool>& inBorder)
 {
+    const int left = sides.left;
+    const int top = sides.top;
+    const int right = sides.right;
+    const int bottom = sides.bottom;
     if (components.GetCcCount() == 0 || right < left || bottom < top)
-        return 0;
+        return;
     const int cell = std::max(int(measures.textHeight), 4);
-    const CInkGrid grid(components, measures.strokeWidth, cell, left, top, right, bottom);
+    const CInkGrid grid(components, leftOut, measures.strokeWidth, cell, left, top, right, bottom);
     std::vector<CBorder> borders = FindBorders(grid);
     if (borders.empty())
-        return 0;
+        return;
     // A border broken by a lighter patch shorter than a border is one border: the gap between two
     // pieces along the same side goes too, up to the shallower piece's inner edge.
     const std::size_t pieces = borders.size();
@@ -284,8 +291,6 @@ int RemoveDarkBorder(CConnectedComponents& components, const CTextMeasures& meas
     }
     // A component goes when most of its black lies beyond the inner edge, or in the margin
     // inside it and it is no text.
-    const CTextJudge judge(components, measures);
-    std::vector<int> gone;
     for (int i = 0; i < components.GetCcCount(); ++i) {
         const CConnectedComponent* c = components.GetCC(i);
         long long beyond = 0, margin = 0, all = 0;
@@ -296,12 +301,8 @@ int RemoveDarkBorder(CConnectedComponents& components, const CTextMeasures& meas
                 margin += place[index] == MARGIN ? length : 0;
             });
         if (2 * beyond > all || (2 * (beyond + margin) > all && !judge.IsSmallText(*c)))
-            gone.push_back(i);
+            inBorder[std::size_t(i)] = true;
     }
-    // The judge reads the components: they go once all are judged.
-    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-        components.DeleteCC(*it);
-    return int(gone.size());
 }
 
 } // namespace Ostrel

@@ -6,15 +6,20 @@
 // text's, or much black in runs far longer than the text's strokes (blobs are solid), and it
 // reaches the region's side.
 
+#include <vector>
+
 namespace Ostrel {
 
 class CConnectedComponents;
+class CTextJudge;
+struct CSides;
 struct CTextMeasures;
 
-// Deletes the components lying in a dark border of the region (left, top, right, bottom: its
-// box, pixels), and those within a text height inside its inner edge that are no small text
-// (analysis/TextJudge.h); the number deleted.
-int RemoveDarkBorder(CConnectedComponents& components, const CTextMeasures& measures, int left,
-                     int top, int right, int bottom);
+// Marks the components lying in a dark border of the region (sides: its part of the image), and
+// those within a text height inside its inner edge that the judge finds no small text. The ink of
+// the components left out does not count for finding a border.
+void MarkDarkBorder(const CConnectedComponents& components, const CTextMeasures& measures,
+                    const CTextJudge& judge, const CSides& sides, const std::vector<bool>& leftOut,
+                    std::vector<bool>& inBorder);
 
 } // namespace Ostrel

@@ -5,6 +5,7 @@
 #include "analysis/FlexTextLineMap.h"
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/Segmenter.h"
+#include "analysis/SmallTextLines.h"
 
 #include <algorithm>
 #include <climits>
@@ -140,7 +141,8 @@ void CFlexLineClusterAlgorithm::DoRun()
     const auto score = [&](int a, int b) {
         const CFlexTextLine& first = line(a);
         const CFlexTextLine& second = line(b);
-        if (first.CannotMatch(second) || (m_Gaps != nullptr && m_Gaps->Separate(first, second)))
+        if (first.CannotMatch(second) || (m_Gaps != nullptr && m_Gaps->Separate(first, second))
+            || (m_SmallText != nullptr && m_SmallText->Separate(first, second)))
             return 0.0;
         return first.CalculateMatchScore(lines[std::size_t(b)]);
     };

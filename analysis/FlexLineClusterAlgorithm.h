@@ -11,7 +11,8 @@
 // costs what its neighbourhood holds, not what the page holds. The merges come out as a full
 // scan of every pair in every pass would give them.
 //
-// Given column gaps, lines on either side of a gap score 0 against each other.
+// Given column gaps, lines on either side of a gap score 0 against each other; given the small
+// text of the map's components, so do small text and larger text set apart.
 //
 // The map is borrowed and used by this algorithm's thread alone while it runs.
 
@@ -22,6 +23,7 @@ namespace Ostrel {
 class CColumnGaps;
 class CFlexTextLineMap;
 class CHybridTextLineSegmenter;
+class CSmallTextLines;
 
 class CFlexLineClusterAlgorithm : public CAlgorithm
 {
@@ -33,6 +35,8 @@ public:
 
     // Borrowed; read only.
     void SetColumnGaps(const CColumnGaps* gaps) { m_Gaps = gaps; }
+    // Borrowed; read only.
+    void SetSmallTextLines(const CSmallTextLines* smallText) { m_SmallText = smallText; }
 
 protected:
     void DoRun() override;
@@ -41,6 +45,7 @@ private:
     CFlexTextLineMap* m_Map;
     CHybridTextLineSegmenter* m_Segmenter;
     const CColumnGaps* m_Gaps = nullptr;
+    const CSmallTextLines* m_SmallText = nullptr;
 };
 
 } // namespace Ostrel

@@ -1,12 +1,12 @@
 #include "analysis/HybridTextLineSegmenterWorker.h"
 
 #include "analysis/ColumnGaps.h"
-#include "analysis/DarkBorder.h"
 #include "analysis/FlexLineClusterAlgorithm.h"
 #include "analysis/FlexTextLine.h"
 #include "analysis/FlexTextLineMap.h"
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/NonTextComponents.h"
+#include "analysis/SmallTextLines.h"
 #include "analysis/TextJudge.h"
 #include "foundation/ExtraMath.h"
 #include "geometry/RegionPointList.h"
@@ -70,18 +70,6 @@ int MedianRun(const SmartPtr<CFlexTextLine>& line)
     return *middle;
 }
 
-// True when the line holds small text (a page or entry number, a footnote mark): a component with
-// a neighbour of its size in its row among the line's components.
-bool HasSmallText(const CFlexTextLine& line, const CTextMeasures& measures)
-{
-    std::vector<const CConnectedComponent*> components;
-    for (int k = 0; k < line.GetComponentCount(); ++k)
-        components.push_back(line.GetComponent(k));
-    const CTextJudge judge(components, measures);
-    return std::any_of(components.begin(), components.end(),
-                       [&judge](const CConnectedComponent* c) { return judge.IsSmallText(*c); });
-}
-
 } // namespace
 
 struct CHybridTextLineSegmenterWorker::CRunData
@@ -103,6 +91,8 @@ struct CHybridTextLineSegmenterWorker::CRunData
     std::unique_ptr<CFlexTextLineMap> map;
     // The column gaps of the region image, which lines do not grow across.
     std::unique_ptr<CColumnGaps> gaps;
+    // The small text among the components, which does not join larger text set apart.
+    std::unique_ptr<CSmallTextLines> smallText;
     CTextMeasures measures;
 
     ~CRunData()
@@ -233,13 +223,6 @@ void CHybridTextLineSegmenterWorker::Work()
                                     TALL_HEIGHTS, tallLimit, sides);
         if (nonText > 0)
             CSegmenter::Debug("  Removed %d components that cannot be text\n", nonText);
-        // After the edges, so that a border's broken edge still takes what lies beyond it.
-        const int border =
-            RemoveDarkBorder(*data.components._UnsafeGetConventionalPointer(), data.measures,
-                             data.outline->GetBBX1(), data.outline->GetBBY1(),
-                             data.outline->GetBBX2(), data.outline->GetBBY2());
-        if (border > 0)
-            CSegmenter::Debug("  Removed %d components of a dark border\n", border);
         const int tall =
             RemoveTallComponents(data.components._UnsafeGetConventionalPointer(), data.h);
         if (tall > 0)
@@ -330,10 +313,12 @@ void CHybridTextLineSegmenterWorker::Cluster(CRunData& data)
                                               data.outline->GetBBY2(), GAP_HEIGHTS * data.h);
     // One clustering on this thread: with the score's index it is a small part of the region's
     // work, and clustering two halves apart and then joining them can merge differently.
+    data.smallText = std::make_unique<CSmallTextLines>(components, data.measures);
     for (int i = 0; i < count; ++i)
         data.map->AddLine(SingleLine(*data.map, components.GetCC(i), m_Segmenter));
     CFlexLineClusterAlgorithm clustering(data.map.get(), m_Segmenter);
     clustering.SetColumnGaps(data.gaps.get());
+    clustering.SetSmallTextLines(data.smallText.get());
     clustering.Run();
 }
 
@@ -449,6 +434,7 @@ std::vector<SmartPtr<CFlexTextLine>> CHybridTextLineSegmenterWorker::SplitLine(C
         map.AddLine(SingleLine(map, line.GetComponent(i), m_Segmenter));
     CFlexLineClusterAlgorithm clustering(&map, m_Segmenter);
     clustering.SetColumnGaps(data.gaps.get());
+    clustering.SetSmallTextLines(data.smallText.get());
     clustering.Run();
     if (map.GetLineCount() <= 1)
         return {};
@@ -578,9 +564,12 @@ void CHybridTextLineSegmenterWorker::AttachDotsAndCommas(CRunData& data)
             ++i;
             continue;
         }
+        // Small text set apart from larger text is no dot or comma of it.
         const auto tallEnough = [&](int k) {
             return map.GetLine(k)->GetAverageComponentHeight() * heightDiff
-                   > line->GetAverageComponentHeight();
+                       > line->GetAverageComponentHeight()
+                   && !data.smallText->Separate(*line._UnsafeGetConventionalPointer(),
+                                                *map.GetLine(k)._UnsafeGetConventionalPointer());
         };
         const int lower = int(line->GetBottom() + maxDist * h);
         const int upper = int(line->GetTop() - maxDist * h);
@@ -670,7 +659,7 @@ int CHybridTextLineSegmenterWorker::RemoveLinesWithoutText(CRunData& data)
             text = c->GetHeight() >= least;
         }
         text = text || strokes > FEW_COMPONENTS
-               || HasSmallText(*line._UnsafeGetConventionalPointer(), data.measures);
+               || data.smallText->HasSmallText(*line._UnsafeGetConventionalPointer());
         text = text && MedianRun(line) >= THIN_STROKE_SHARE * data.measures.strokeWidth;
         if (!text) {
             map.RemoveLine(i);

@@ -1,6 +1,7 @@
 #include "analysis/NonTextComponents.h"
 
 #include "analysis/CellIndex.h"
+#include "analysis/DarkBorder.h"
 #include "analysis/TextJudge.h"
 #include "imaging/ConnectedComponent.h"
 #include "imaging/ConnectedComponents.h"
@@ -54,8 +55,7 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
     std::vector<int> pieces;
     for (int i = 0; i < components.GetCcCount(); ++i) {
         const CConnectedComponent* c = components.GetCC(i);
-        if (c->GetWidth() < narrow
-            || (c->GetHeight() > tallLimit && 4 * c->GetWidth() < c->GetHeight()))
+        if (c->GetWidth() < narrow || IsTallSliver(*c, tallLimit))
             pieces.push_back(i);
     }
     // Pieces side by side within a stroke or two, as a scanner's edge wavers, link as well as
@@ -143,6 +143,11 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
 
 } // namespace
 
+bool IsTallSliver(const CConnectedComponent& component, double tallLimit)
+{
+    return component.GetHeight() > tallLimit && 4 * component.GetWidth() < component.GetHeight();
+}
+
 CTextMeasures MeasureText(const CConnectedComponents& components, double tallLimit)
 {
     std::vector<int> runs;
@@ -206,6 +211,7 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
             nonText[std::size_t(i)] = true;
     }
 
+    const std::vector<bool> beforeSpecks = nonText;
     // Specks: smaller than half a letter, farther than a text height from any component of text
     // size, as dots, accents and punctuation lie beside their letters, and no small text; smaller
     // than a stroke (no dot of the text is) and not touching text.
@@ -227,6 +233,17 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
         }
         nonText[std::size_t(i)] = !text.AnyWithin(*c, reach) && !judge.IsSmallText(*c);
     }
+
+    // The dark border is found among the edges' pieces too: they are part of its ink, and a
+    // border that a binariser broke into scattered blobs is otherwise left as clumps of blobs too
+    // wide to be pieces of an edge, each a line. Not among the specks and an edge's tall slivers:
+    // counted, the noise of a margin beside a border moves its inner edge onto the text, and an
+    // edge beside the text makes a border whose inside takes the text's letters.
+    std::vector<bool> leftOut(std::size_t(count), false);
+    for (int i = 0; i < count; ++i)
+        leftOut[std::size_t(i)] = (nonText[std::size_t(i)] && !beforeSpecks[std::size_t(i)])
+                                  || IsTallSliver(*components.GetCC(i), tallLimit);
+    MarkDarkBorder(components, measures, judge, sides, leftOut, nonText);
 
     int removed = 0;
     for (int i = count - 1; i >= 0; --i) {

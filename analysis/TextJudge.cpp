@@ -12,8 +12,10 @@ namespace {
 
 // Small text is at least this many strokes tall: lower marks are dots, specks and fragments.
 constexpr double SMALL_TEXT_STROKES = 2.0;
-// Small text has no blob within this many of its heights around it.
+// A pair of small text has no blob within this many of its heights around one of its pieces,
 constexpr int CLEAR_HEIGHTS = 3;
+// ... and none within this many around either.
+constexpr int NEAR_HEIGHTS = 2;
 
 } // namespace
 
@@ -96,20 +98,34 @@ bool CTextJudge::IsStroked(const CConnectedComponent& component) const
            && !IsBlob(component, m_Measures.strokeWidth);
 }
 
+int CTextJudge::ClearHeights(const CConnectedComponent& component) const
+{
+    int heights = 0;
+    while (heights < CLEAR_HEIGHTS
+           && !m_Blobs.AnyWithin(component, (heights + 1) * component.GetHeight()))
+        ++heights;
+    return heights;
+}
+
 bool CTextJudge::IsSmallText(const CConnectedComponent& component) const
 {
     if (component.GetHeight() >= m_Measures.textHeight || !IsStroked(component))
         return false;
     // Text has white around it: within a texture of blobs, a border broken up by a binariser,
-    // pieces of a size side by side are two more of its pieces.
-    if (m_Blobs.AnyWithin(component, CLEAR_HEIGHTS * component.GetHeight()))
+    // and along its fringe, pieces of a size side by side are two more of its pieces. Beside a
+    // border, the piece of a pair nearer to it may stand closer than the other.
+    const int clear = ClearHeights(component);
+    if (clear < NEAR_HEIGHTS)
         return false;
     // A neighbour in the row lies at most the taller one's height away, and is at most twice as
     // tall as this one.
-    return m_Small.AnyWithin(component, 2 * component.GetHeight(),
-                             [&component](const CConnectedComponent& other) {
-                                 return &other != &component && OfASizeInARow(component, other);
-                             });
+    return m_Small.AnyWithin(
+        component, 2 * component.GetHeight(), [&](const CConnectedComponent& other) {
+            if (&other == &component || !OfASizeInARow(component, other))
+                return false;
+            const int otherClear = ClearHeights(other);
+            return otherClear >= NEAR_HEIGHTS && std::max(clear, otherClear) >= CLEAR_HEIGHTS;
+        });
 }
 
 } // namespace Ostrel

@@ -40,10 +40,13 @@ public:
     CTextJudge(const CConnectedComponents& components, const CTextMeasures& measures);
 
     // Small text: stroked, lower than the text height, with a stroked neighbour of its size in
-    // its row and no blob lower than the text height within three of its heights.
+    // its row; no blob lower than the text height lies within two of their heights around
+    // either, nor within three around one of them.
     bool IsSmallText(const CConnectedComponent& component) const;
 
 private:
+    // How many of its heights around the component are free of blobs, up to three.
+    int ClearHeights(const CConnectedComponent& component) const;
     // Drawn with strokes: no blob, and at least two strokes tall.
     bool IsStroked(const CConnectedComponent& component) const;
     void Index(const CConnectedComponent* component);

@@ -23,7 +23,8 @@ inline CBox Unite(const CBox& a, const CBox& b)
 
 // The pen's path through one word of cursive-like letters, in the word's own frame: x to the
 // right from the word's start, y down from the base line, in x-heights.
-inline std::vector<cv::Point2d> WordPath(int letters, std::mt19937& random)
+inline std::vector<cv::Point2d> WordPath(int letters, std::mt19937& random, double ascenders = 0.2,
+                                         double descenders = 0.12)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<cv::Point2d> path;
@@ -31,9 +32,11 @@ inline std::vector<cv::Point2d> WordPath(int letters, std::mt19937& random)
     for (int letter = 0; letter < letters; ++letter) {
         const double kind = unit(random);
         // Most letters are humps and loops of an x-height; some rise above it, some fall below.
-        const double height = kind < 0.2 ? -2.1 : kind < 0.32 ? 1.3 : -1.0 + 0.15 * unit(random);
+        const bool ascender = kind < ascenders;
+        const bool descender = !ascender && kind < ascenders + descenders;
+        const double height = ascender ? -2.1 : descender ? 1.3 : -1.0 + 0.15 * unit(random);
         const double width = 0.7 + 0.4 * unit(random);
-        const double loop = kind < 0.32 ? 0.25 : 0.12 * unit(random);
+        const double loop = ascender || descender ? 0.25 : 0.12 * unit(random);
         for (int step = 0; step <= 12; ++step) {
             const double s = step / 12.0;
             path.emplace_back(x + width * s + loop * std::sin(2 * PI * s),
@@ -44,11 +47,21 @@ inline std::vector<cv::Point2d> WordPath(int letters, std::mt19937& random)
     return path;
 }
 
+// How a hand writes: the chance at a point of the pen's path that the pen skips there, the pen's
+// width (0: 3 or 4 pixels at random), and the shares of letters that rise above the x-height and
+// that fall below the base line.
+struct CHand
+{
+    double skip = 0.025;
+    int pen = 0;
+    double ascenders = 0.2;
+    double descenders = 0.12;
+};
+
 // A line of words along a wavy, sloping base line from left to right; each polyline drawn and
-// its box returned. Pen skips break a word into pieces, at a point of the pen's path with the
-// chance given.
+// its box returned. Pen skips break a word into pieces.
 inline CBox WriteLine(cv::Mat& page, int left, int right, int baseline, int xHeight,
-                      std::mt19937& random, double skip = 0.025)
+                      std::mt19937& random, const CHand& hand = {})
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double slope = (unit(random) - 0.5) * 0.03;
@@ -56,7 +69,8 @@ inline CBox WriteLine(cv::Mat& page, int left, int right, int baseline, int xHei
     const double period = 500.0 + 700.0 * unit(random);
     const double phase = 2 * PI * unit(random);
     const double slant = 0.25 + 0.2 * unit(random);
-    const int pen = 3 + int(unit(random) * 2.0);
+    const int anyPen = 3 + int(unit(random) * 2.0);
+    const int pen = hand.pen > 0 ? hand.pen : anyPen;
     CBox box{page.cols, page.rows, -1, -1};
     const auto draw = [&](const std::vector<cv::Point>& piece) {
         if (piece.size() < 2)
@@ -69,7 +83,8 @@ inline CBox WriteLine(cv::Mat& page, int left, int right, int baseline, int xHei
     double x = left + xHeight * 2.0 * unit(random);
     while (true) {
         const int letters = 2 + int(unit(random) * 7.0);
-        const std::vector<cv::Point2d> path = WordPath(letters, random);
+        const std::vector<cv::Point2d> path =
+            WordPath(letters, random, hand.ascenders, hand.descenders);
         const double width = path.back().x * xHeight;
         if (x + width > right)
             break;
@@ -80,7 +95,7 @@ inline CBox WriteLine(cv::Mat& page, int left, int right, int baseline, int xHei
                 baseline + slope * (px - left) + wave * std::sin(px / period * 2 * PI + phase);
             piece.emplace_back(int(std::lround(px)), int(std::lround(base + p.y * xHeight)));
             // The pen skips now and then: the stroke goes on after a short gap.
-            if (unit(random) < skip) {
+            if (unit(random) < hand.skip) {
                 draw(piece);
                 piece.clear();
             }

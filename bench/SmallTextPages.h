@@ -5,7 +5,9 @@
 // and a left border of scattered blobs beside printed text; and pages where small text meets the
 // marks of a scan's edge: a column of entry numbers between a border of scattered blobs and
 // script three times their height, a page number near a dark corner, a footnote above a broken
-// bottom edge, and a marginal column of single digits beside a dense border. Each page is drawn
+// bottom edge, and a marginal column of single digits beside a dense border; and a register's
+// page, entry numbers between a border of scattered blobs and script written with a broad pen
+// three times their height, its border of large blobs or of smaller ones. Each page is drawn
 // at a scale of a 300 dpi page (1.0: 2550 x 3300 pixels), so that tests can make small ones.
 // Pixels are 8-bit, 0 black and 255 white; the truth is the box of each line's ink.
 
@@ -31,7 +33,9 @@ enum class ESmallTextShape {
     NumbersBesideBlobBorder,
     PageNumberByDarkCorner,
     FootnoteAboveBrokenEdge,
-    DigitsBesideDenseBorder
+    DigitsBesideDenseBorder,
+    NumbersBesideLargeBlobs,
+    NumbersBesideSmallerBlobs
 };
 
 // The shapes of small text beside larger text alone, and where it meets the marks of an edge.
@@ -40,7 +44,8 @@ constexpr ESmallTextShape SMALL_TEXT_SHAPES[] = {
     ESmallTextShape::BlobBorder};
 constexpr ESmallTextShape SMALL_TEXT_BY_EDGE_SHAPES[] = {
     ESmallTextShape::NumbersBesideBlobBorder, ESmallTextShape::PageNumberByDarkCorner,
-    ESmallTextShape::FootnoteAboveBrokenEdge, ESmallTextShape::DigitsBesideDenseBorder};
+    ESmallTextShape::FootnoteAboveBrokenEdge, ESmallTextShape::DigitsBesideDenseBorder,
+    ESmallTextShape::NumbersBesideLargeBlobs, ESmallTextShape::NumbersBesideSmallerBlobs};
 
 inline const char* ShapeName(ESmallTextShape shape)
 {
@@ -61,6 +66,10 @@ inline const char* ShapeName(ESmallTextShape shape)
         return "footnote above a broken bottom edge";
     case ESmallTextShape::DigitsBesideDenseBorder:
         return "single digits beside a dense border";
+    case ESmallTextShape::NumbersBesideLargeBlobs:
+        return "register page, border of large blobs";
+    case ESmallTextShape::NumbersBesideSmallerBlobs:
+        return "register page, border of smaller blobs";
     }
     return "";
 }
@@ -125,24 +134,73 @@ inline CBox PrintProse(cv::Mat& page, int left, int right, int baseline, double 
     return PrintText(page, text, left, baseline, height, thickness);
 }
 
-// A scanner's lid beyond the page's left edge, binarised into scattered blobs of a few pixels to
-// half a text height (at scale 1) that cover about a third of a band this wide down the whole
-// side, denser towards the side.
-inline void ScatterBlobs(cv::Mat& pixels, int band, double scale, std::mt19937& random)
+// A scanner's lid beyond the page's left edge, binarised into scattered blobs down the whole
+// side: a band this wide, blobs from a few pixels across up to twice the largest radius (pixels
+// at scale 1), covering this share of the band's area, denser towards the side or spread evenly
+// across the band.
+struct CBlobBorder
+{
+    int band = 160;
+    double cover = 1.0 / 3.0;
+    double largest = 18.0;
+    bool even = false;
+};
+
+inline void ScatterBlobs(cv::Mat& pixels, const CBlobBorder& border, double scale,
+                         std::mt19937& random)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const auto at = [scale](double pixels) { return int(std::lround(pixels * scale)); };
+    const int band = at(border.band);
     const double area = double(band) * pixels.rows;
     double covered = 0.0;
-    while (covered < area / 3.0) {
-        const int rx = std::max(1, at(2.0 + 16.0 * unit(random) * unit(random)));
-        const int ry = std::max(1, at(2.0 + 16.0 * unit(random) * unit(random)));
-        const int x = int(band * unit(random) * unit(random));
+    while (covered < area * border.cover) {
+        const double spread = border.largest - 2.0;
+        const int rx = std::max(1, at(2.0 + spread * unit(random) * unit(random)));
+        const int ry = std::max(1, at(2.0 + spread * unit(random) * unit(random)));
+        const double across = unit(random);
+        const int x = int(band * across * (border.even ? 1.0 : unit(random)));
         const int y = int(pixels.rows * unit(random));
         cv::ellipse(pixels, cv::Point(x, y), cv::Size(rx, ry), 180.0 * unit(random), 0, 360,
                     cv::Scalar(0), cv::FILLED);
         covered += PI * rx * ry;
     }
+}
+
+// A register's page: a border of scattered blobs 280 pixels wide down the left side; a heading
+// and twelve lines of script written with a broad pen, words joined up and seldom broken, most
+// with a letter above the x-height and one below, so that the words that hold most of the ink,
+// about 180 pixels tall, set the page's text height; between them, about 200 pixels right of the
+// band, a column of ten two-digit entry numbers 60 pixels tall written with the same pen,
+// stacked at 70 pixels under the heading.
+inline void WriteRegister(CPage& page, const CBlobBorder& border, double scale,
+                          std::mt19937& random)
+{
+    cv::Mat& pixels = page.pixels;
+    const auto at = [scale](double pixels) { return int(std::lround(pixels * scale)); };
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    ScatterBlobs(pixels, border, scale, random);
+    const int xHeight = at(50);
+    CHand hand;
+    hand.skip = 0.002;
+    hand.pen = std::max(at(8), 2);
+    hand.ascenders = 0.4;
+    hand.descenders = 0.35;
+    const auto keep = [&page](const CBox& box, bool small) {
+        page.truth.push_back(box);
+        if (small)
+            page.smallLines.push_back(box);
+    };
+    keep(WriteLine(pixels, at(480), pixels.cols - at(400), at(330), xHeight, random, hand), false);
+    int entry = 10 + int(unit(random) * 80);
+    for (int k = 0; k < 10; ++k)
+        keep(PrintText(pixels, std::to_string(entry++), at(480), at(560) + k * at(70), 60.0 * scale,
+                       hand.pen),
+             true);
+    for (int line = 0; line < 12; ++line)
+        keep(WriteLine(pixels, at(900), pixels.cols - at(150), at(700) + line * at(220), xHeight,
+                       random, hand),
+             false);
 }
 
 // A page of the shape at the scale; the seed varies the text.
@@ -219,7 +277,7 @@ inline CPage RenderSmallText(ESmallTextShape shape, double scale, unsigned seed)
     }
     case ESmallTextShape::BlobBorder: {
         // A border of scattered blobs 160 pixels wide; text beside it.
-        ScatterBlobs(pixels, at(160), scale, random);
+        ScatterBlobs(pixels, CBlobBorder{160}, scale, random);
         for (int line = 0; line < 40; ++line)
             keep(PrintProse(pixels, at(330), pixels.cols - at(250), at(300) + line * at(72),
                             capitals, stroke, random),
@@ -232,10 +290,11 @@ inline CPage RenderSmallText(ESmallTextShape shape, double scale, unsigned seed)
         // pixels, three times the entry numbers' height; between them, about 200 pixels right of
         // the border, a column of ten two-digit entry numbers 60 pixels tall, stacked at 70
         // pixels under the heading.
-        ScatterBlobs(pixels, at(280), scale, random);
+        ScatterBlobs(pixels, CBlobBorder{280}, scale, random);
         const int xHeight = at(58);
-        constexpr double SKIP = 0.004;
-        keep(WriteLine(pixels, at(480), pixels.cols - at(400), at(330), xHeight, random, SKIP),
+        CHand hand;
+        hand.skip = 0.004;
+        keep(WriteLine(pixels, at(480), pixels.cols - at(400), at(330), xHeight, random, hand),
              false);
         int entry = 10 + int(unit(random) * 80);
         for (int k = 0; k < 10; ++k)
@@ -244,7 +303,7 @@ inline CPage RenderSmallText(ESmallTextShape shape, double scale, unsigned seed)
                  true);
         for (int line = 0; line < 8; ++line)
             keep(WriteLine(pixels, at(900), pixels.cols - at(150), at(700) + line * at(320),
-                           xHeight, random, SKIP),
+                           xHeight, random, hand),
                  false);
         break;
     }
@@ -299,6 +358,16 @@ inline CPage RenderSmallText(ESmallTextShape shape, double scale, unsigned seed)
         }
         break;
     }
+    case ESmallTextShape::NumbersBesideLargeBlobs:
+        // Blobs up to 80 pixels across covering 70 % of the band: the border is dark, and the
+        // numbers stand within a text height of its inner edge.
+        WriteRegister(page, CBlobBorder{280, 0.7, 40.0, true}, scale, random);
+        break;
+    case ESmallTextShape::NumbersBesideSmallerBlobs:
+        // Blobs up to 60 pixels across covering 60 % of the band: lighter, some of them joined
+        // into clumps wider than the text height.
+        WriteRegister(page, CBlobBorder{280, 0.6, 30.0, true}, scale, random);
+        break;
     case ESmallTextShape::DigitsBesideDenseBorder: {
         // A dense dark border 120 pixels wide down the left side, its inner edge ragged; 150 pixels
         // right of it a marginal column of the single digits 1 to 9, 28 pixels tall, one beside

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ostrel {
 namespace {
@@ -41,6 +43,22 @@ void Texture(CRenderedPage& page, int left, int top, int right, int bottom)
     for (int y = top; y + 4 <= bottom; y += 6)
         for (int x = left + (y / 6) % 2 * 3; x + 4 <= right; x += 6)
             page.FillRect(x, y, x + 4, y + 4);
+}
+
+// The components marked as lying in a dark border of the region of the sides.
+std::vector<bool> InBorder(const CConnectedComponents& components, const CTextMeasures& measures,
+                           const CSides& sides)
+{
+    const CTextJudge judge(components, measures);
+    std::vector<bool> marks(std::size_t(components.GetCcCount()), false);
+    MarkDarkBorder(components, measures, judge, sides,
+                   std::vector<bool>(std::size_t(components.GetCcCount()), false), marks);
+    return marks;
+}
+
+int Count(const std::vector<bool>& marks)
+{
+    return int(std::count(marks.begin(), marks.end(), true));
 }
 
 struct CCase
@@ -88,7 +106,7 @@ TEST(DarkBorderTest, ABorderGoesWithWhatLiesInItAndDenseInkElseStays)
         const CTextMeasures measures = MeasureText(*text, 1e9);
         const int marks = all->GetCcCount() - text->GetCcCount();
         ASSERT_GT(marks, 0);
-        EXPECT_EQ(RemoveDarkBorder(*all, measures, 0, 0, WIDTH - 1, HEIGHT - 1),
+        EXPECT_EQ(Count(InBorder(*all, measures, CSides{0, 0, WIDTH - 1, HEIGHT - 1})),
                   c.border ? marks : 0);
     }
 }
@@ -114,16 +132,38 @@ TEST(DarkBorderTest, SmallTextWithinATextHeightOfABorderStays)
     const auto all = Label(page);
     const int marks = all->GetCcCount() - numbers->GetCcCount();
     ASSERT_GT(marks, 0);
-    EXPECT_EQ(RemoveDarkBorder(*all, measures, 0, 0, 1399, 1999), marks);
-    ASSERT_EQ(all->GetCcCount(), numbers->GetCcCount());
+    const std::vector<bool> inBorder = InBorder(*all, measures, CSides{0, 0, 1399, 1999});
+    EXPECT_EQ(Count(inBorder), marks);
     for (int i = 0; i < all->GetCcCount(); ++i)
-        EXPECT_GE(all->GetCC(i)->GetX1(), 490);
+        EXPECT_EQ(inBorder[std::size_t(i)], all->GetCC(i)->GetX1() < 490);
+}
+
+TEST(DarkBorderTest, InkLeftOutFindsNoBorder)
+{
+    // The texture along the right side found as a border, but not when its ink is left out (as
+    // the segmenter leaves out specks and an edge's slivers).
+    CRenderedPage plain(WIDTH, HEIGHT);
+    CRenderedPage page(WIDTH, HEIGHT);
+    PrintText(plain);
+    PrintText(page);
+    Texture(page, 840, 0, 899, 699);
+    const auto all = Label(page);
+    const CTextMeasures measures = MeasureText(*Label(plain), 1e9);
+    const CTextJudge judge(*all, measures);
+    const CSides sides{0, 0, WIDTH - 1, HEIGHT - 1};
+    std::vector<bool> leftOut(std::size_t(all->GetCcCount()), false);
+    for (int i = 0; i < all->GetCcCount(); ++i)
+        leftOut[std::size_t(i)] = all->GetCC(i)->GetX1() >= 840;
+    std::vector<bool> marks(leftOut.size(), false);
+    MarkDarkBorder(*all, measures, judge, sides, leftOut, marks);
+    EXPECT_EQ(Count(marks), 0);
+    EXPECT_GT(Count(InBorder(*all, measures, sides)), 0);
 }
 
 TEST(DarkBorderTest, NothingToRemoveFromNothing)
 {
     CConnectedComponents none;
-    EXPECT_EQ(RemoveDarkBorder(none, CTextMeasures{}, 0, 0, 99, 99), 0);
+    EXPECT_EQ(Count(InBorder(none, CTextMeasures{}, CSides{0, 0, 99, 99})), 0);
 }
 
 } // namespace

@@ -382,6 +382,26 @@ TEST_F(HybridTextLineSegmenterTest, SmallTextBesideTheMarksOfAnEdgeIsFoundAndThe
     }
 }
 
+TEST_F(HybridTextLineSegmenterTest, EntryNumbersBetweenABlobBorderAndScriptAreFoundWhateverTheBlobs)
+{
+    // A register's page at half size: entry numbers a third of the script's height stand about
+    // 200 pixels (at full size) right of a border of scattered blobs, large ones that make the
+    // border dark or smaller ones that join into clumps; the blobs and the words differ with the
+    // seed. Every number is a line of its own, and the border makes at most two lines.
+    for (const LinePages::ESmallTextShape shape :
+         {LinePages::ESmallTextShape::NumbersBesideLargeBlobs,
+          LinePages::ESmallTextShape::NumbersBesideSmallerBlobs}) {
+        for (const unsigned seed : {3u, 5u, 11u}) {
+            const LinePages::CPage page = LinePages::RenderSmallText(shape, 0.5, seed);
+            SCOPED_TRACE(page.name + ", seed " + std::to_string(seed));
+            const std::vector<LinePages::CBox> found = SegmentWholePage(page);
+            EXPECT_EQ(LinePages::Matched(found, page.smallLines), int(page.smallLines.size()));
+            EXPECT_LE(int(found.size()) - LinePages::OnTruth(found, page.truth), 2)
+                << found.size() << " lines";
+        }
+    }
+}
+
 TEST_F(HybridTextLineSegmenterTest, SpecksAndShortNoiseLinesBelongToNoLine)
 {
     struct Case

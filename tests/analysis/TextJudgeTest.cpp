@@ -42,6 +42,8 @@ const CTextMeasures SCRIPT{3.0, 90.0};
 TEST(TextJudgeTest, SmallTextIsStrokesOfItsSizeSideBySideWithWhiteAround)
 {
     // The first mark of each page is judged; digits 30 pixels tall, a third of the text height.
+    // Within a texture of blobs and along its fringe (within two of their heights), pieces of a
+    // size side by side are more of its pieces.
     struct CCase
     {
         const char* name;
@@ -67,6 +69,16 @@ TEST(TextJudgeTest, SmallTextIsStrokesOfItsSizeSideBySideWithWhiteAround)
                      p.FillRect(x, y, x + 11, y + 11);
          },
          false},
+        // Beside a border: the near digit more than two of its heights from the blobs, the far
+        // one more than three.
+        {"a number beside a texture of blobs",
+         [](CRenderedPage& p) {
+             p.Print("47", 130, 130, 1.4, 3);
+             for (int y = 20; y < 230; y += 24)
+                 for (int x = 20; x < 60; x += 24)
+                     p.FillRect(x, y, x + 11, y + 11);
+         },
+         true},
         {"a number as tall as the text", [](CRenderedPage& p) { p.Print("47", 100, 190, 4.2, 3); },
          false},
     };

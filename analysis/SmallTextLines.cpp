@@ -1,0 +1,66 @@
+#include "analysis/SmallTextLines.h"
+
+#include "analysis/FlexTextLine.h"
+#include "analysis/NonTextComponents.h"
+#include "analysis/TextJudge.h"
+#include "imaging/ConnectedComponent.h"
+#include "imaging/ConnectedComponents.h"
+
+#include <algorithm>
+
+namespace Ostrel {
+
+namespace {
+
+// The widest gap, in the small line's heights, across which small text joins larger text: wider
+// than the gaps between its words, and than those that handwriting leaves between the pieces of
+// its words of the x-height and the rest of its line.
+constexpr int GAP_HEIGHTS = 3;
+// Larger text is at least this many times as tall as the small text's line: words of the
+// x-height alone stand beside entry numbers of that height.
+constexpr double TALLER = 1.5;
+
+} // namespace
+
+CSmallTextLines::CSmallTextLines(const CConnectedComponents& components,
+                                 const CTextMeasures& measures)
+{
+    const CTextJudge judge(components, measures);
+    for (int i = 0; i < components.GetCcCount(); ++i)
+        if (judge.IsSmallText(*components.GetCC(i)))
+            m_SmallText.insert(components.GetCC(i));
+}
+
+bool CSmallTextLines::AllSmallText(const CFlexTextLine& line) const
+{
+    bool any = false;
+    for (int k = 0; k < line.GetComponentCount(); ++k) {
+        const CConnectedComponent* c = line.GetComponent(k);
+        if (m_SmallText.contains(c))
+            any = true;
+        else if (2 * c->GetHeight() > line.GetHeight())
+            return false;
+    }
+    return any;
+}
+
+bool CSmallTextLines::HasSmallText(const CFlexTextLine& line) const
+{
+    for (int k = 0; k < line.GetComponentCount(); ++k)
+        if (m_SmallText.contains(line.GetComponent(k)))
+            return true;
+    return false;
+}
+
+bool CSmallTextLines::Separate(const CFlexTextLine& a, const CFlexTextLine& b) const
+{
+    const CFlexTextLine& small = a.GetHeight() <= b.GetHeight() ? a : b;
+    const CFlexTextLine& large = &small == &a ? b : a;
+    if (TALLER * small.GetHeight() > large.GetHeight() || m_SmallText.empty())
+        return false;
+    const int gap =
+        std::max(small.GetLeft() - large.GetRight(), large.GetLeft() - small.GetRight());
+    return gap > GAP_HEIGHTS * small.GetHeight() && AllSmallText(small);
+}
+
+} // namespace Ostrel
