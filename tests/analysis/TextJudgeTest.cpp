@@ -39,6 +39,14 @@ const CConnectedComponent* FirstWithin(const CConnectedComponents& components, c
 // Measures as on a page of large script: strokes of 3, a text height of 90.
 const CTextMeasures SCRIPT{3.0, 90.0};
 
+// A texture of blobs 12 pixels square down the page's left side, up to x 55.
+void BlobTexture(CRenderedPage& page)
+{
+    for (int y = 20; y < 230; y += 24)
+        for (int x = 20; x < 60; x += 24)
+            page.FillRect(x, y, x + 11, y + 11);
+}
+
 TEST(TextJudgeTest, SmallTextIsStrokesOfItsSizeSideBySideWithWhiteAround)
 {
     // The first mark of each page is judged; digits 30 pixels tall, a third of the text height.
@@ -64,9 +72,7 @@ TEST(TextJudgeTest, SmallTextIsStrokesOfItsSizeSideBySideWithWhiteAround)
         {"a number within a texture of blobs",
          [](CRenderedPage& p) {
              p.Print("47", 100, 130, 1.4, 3);
-             for (int y = 20; y < 230; y += 24)
-                 for (int x = 20; x < 60; x += 24)
-                     p.FillRect(x, y, x + 11, y + 11);
+             BlobTexture(p);
          },
          false},
         // Beside a border: the near digit more than two of its heights from the blobs, the far
@@ -74,9 +80,7 @@ TEST(TextJudgeTest, SmallTextIsStrokesOfItsSizeSideBySideWithWhiteAround)
         {"a number beside a texture of blobs",
          [](CRenderedPage& p) {
              p.Print("47", 130, 130, 1.4, 3);
-             for (int y = 20; y < 230; y += 24)
-                 for (int x = 20; x < 60; x += 24)
-                     p.FillRect(x, y, x + 11, y + 11);
+             BlobTexture(p);
          },
          true},
         {"a number as tall as the text", [](CRenderedPage& p) { p.Print("47", 100, 190, 4.2, 3); },
