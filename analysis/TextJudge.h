@@ -1,6 +1,7 @@
 #pragma once
 // Whether a component of a region is text: the one answer that the text-line segmenter's filters
-// of specks, of a scan's edges and dark borders and of lines without text all ask. A component is
+// of specks, of a scan's edges and dark borders and of lines without text all ask, and its
+// clustering of small text apart from larger text (analysis/SmallTextLines.h). A component is
 // judged by what text is, not by the page's measures alone, so that small text near an edge is
 // not taken for the edge nor for specks: text is drawn with strokes of about the text's stroke
 // width, and small text (page and entry numbers, footnotes, corrections) has pieces of its own
