@@ -211,7 +211,15 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
             nonText[std::size_t(i)] = true;
     }
 
-    const std::vector<bool> beforeSpecks = nonText;
+    // The dark border is found among the edges' pieces too: they are part of its ink, and a
+    // border that a binariser broke into scattered blobs is otherwise left as clumps of blobs too
+    // wide to be pieces of an edge, each a line. Not among the specks and an edge's tall slivers:
+    // counted, the noise of a margin beside a border moves its inner edge onto the text, and an
+    // edge beside the text makes a border whose inside takes the text's letters.
+    std::vector<bool> leftOut(std::size_t(count), false);
+    for (int i = 0; i < count; ++i)
+        leftOut[std::size_t(i)] = IsTallSliver(*components.GetCC(i), tallLimit);
+
     // Specks: smaller than half a letter, farther than a text height from any component of text
     // size, as dots, accents and punctuation lie beside their letters, and no small text; smaller
     // than a stroke (no dot of the text is) and not touching text.
@@ -227,22 +235,13 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
         const CConnectedComponent* c = components.GetCC(i);
         if (nonText[std::size_t(i)] || Longer(*c) >= small)
             continue;
-        if (Longer(*c) < measures.strokeWidth) {
-            nonText[std::size_t(i)] = !text.AnyWithin(*c, 0);
-            continue;
-        }
-        nonText[std::size_t(i)] = !text.AnyWithin(*c, reach) && !judge.IsSmallText(*c);
+        const bool speck = Longer(*c) < measures.strokeWidth
+                               ? !text.AnyWithin(*c, 0)
+                               : !text.AnyWithin(*c, reach) && !judge.IsSmallText(*c);
+        nonText[std::size_t(i)] = speck;
+        leftOut[std::size_t(i)] = leftOut[std::size_t(i)] || speck;
     }
 
-    // The dark border is found among the edges' pieces too: they are part of its ink, and a
-    // border that a binariser broke into scattered blobs is otherwise left as clumps of blobs too
-    // wide to be pieces of an edge, each a line. Not among the specks and an edge's tall slivers:
-    // counted, the noise of a margin beside a border moves its inner edge onto the text, and an
-    // edge beside the text makes a border whose inside takes the text's letters.
-    std::vector<bool> leftOut(std::size_t(count), false);
-    for (int i = 0; i < count; ++i)
-        leftOut[std::size_t(i)] = (nonText[std::size_t(i)] && !beforeSpecks[std::size_t(i)])
-                                  || IsTallSliver(*components.GetCC(i), tallLimit);
     MarkDarkBorder(components, measures, judge, sides, leftOut, nonText);
 
     int removed = 0;

@@ -5,6 +5,7 @@
 #include "imaging/Run.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Ostrel {
 
@@ -100,9 +101,15 @@ bool CTextJudge::IsStroked(const CConnectedComponent& component) const
 
 int CTextJudge::ClearHeights(const CConnectedComponent& component) const
 {
+    // The nearest blob within reach, found in one search of the cells around.
+    const int height = component.GetHeight();
+    int nearest = INT_MAX;
+    m_Blobs.AnyWithin(component, CLEAR_HEIGHTS * height, [&](const CConnectedComponent& blob) {
+        nearest = std::min(nearest, BoxGap(component, blob));
+        return false;
+    });
     int heights = 0;
-    while (heights < CLEAR_HEIGHTS
-           && !m_Blobs.AnyWithin(component, (heights + 1) * component.GetHeight()))
+    while (heights < CLEAR_HEIGHTS && nearest > (heights + 1) * height)
         ++heights;
     return heights;
 }
