@@ -23,14 +23,6 @@ using TestPage::CRenderedPage;
 constexpr int WIDTH = 900;
 constexpr int HEIGHT = 700;
 
-std::unique_ptr<CConnectedComponents> Label(CRenderedPage& page)
-{
-    auto components = std::make_unique<CConnectedComponents>();
-    components->CreateFromImage(page.image._UnsafeGetConventionalPointer(), true, true, 0, nullptr,
-                                nullptr);
-    return components;
-}
-
 void PrintText(CRenderedPage& page)
 {
     for (int line = 0; line < 9; ++line)
@@ -101,8 +93,8 @@ TEST(DarkBorderTest, ABorderGoesWithWhatLiesInItAndDenseInkElseStays)
         PrintText(plain);
         PrintText(marked);
         c.marks(marked);
-        const auto text = Label(plain);
-        const auto all = Label(marked);
+        const auto text = plain.Components();
+        const auto all = marked.Components();
         const CTextMeasures measures = MeasureText(*text, 1e9);
         const int marks = all->GetCcCount() - text->GetCcCount();
         ASSERT_GT(marks, 0);
@@ -121,7 +113,7 @@ TEST(DarkBorderTest, SmallTextWithinATextHeightOfABorderStays)
     int printed = 0;
     for (int y = 300; y < 1000; y += 70, ++printed)
         page.Print(std::to_string(31 + printed), 490, y, 2.6, 3);
-    const auto numbers = Label(page);
+    const auto numbers = page.Components();
     const CTextMeasures measures{MeasureText(*numbers, 1e9).strokeWidth, 180.0};
     ASSERT_LT(BLOB_STROKES * measures.strokeWidth, 16.0);
     for (int y = 0; y + 16 <= 1999; y += 26)
@@ -129,7 +121,7 @@ TEST(DarkBorderTest, SmallTextWithinATextHeightOfABorderStays)
             page.FillRect(x, y, x + 15, y + 15);
     for (int y = 1100; y < 1900; y += 150)
         page.FillRect(400, y, 411, y + 11);
-    const auto all = Label(page);
+    const auto all = page.Components();
     const int marks = all->GetCcCount() - numbers->GetCcCount();
     ASSERT_GT(marks, 0);
     const std::vector<bool> inBorder = InBorder(*all, measures, CSides{0, 0, 1399, 1999});
@@ -147,8 +139,8 @@ TEST(DarkBorderTest, InkLeftOutFindsNoBorder)
     PrintText(plain);
     PrintText(page);
     Texture(page, 840, 0, 899, 699);
-    const auto all = Label(page);
-    const CTextMeasures measures = MeasureText(*Label(plain), 1e9);
+    const auto all = page.Components();
+    const CTextMeasures measures = MeasureText(*plain.Components(), 1e9);
     const CTextJudge judge(*all, measures);
     const CSides sides{0, 0, WIDTH - 1, HEIGHT - 1};
     std::vector<bool> leftOut(std::size_t(all->GetCcCount()), false);

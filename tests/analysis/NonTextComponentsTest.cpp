@@ -17,14 +17,6 @@ namespace {
 
 using TestPage::CRenderedPage;
 
-std::unique_ptr<CConnectedComponents> Label(CRenderedPage& page)
-{
-    auto components = std::make_unique<CConnectedComponents>();
-    components->CreateFromImage(page.image._UnsafeGetConventionalPointer(), true, true, 0, nullptr,
-                                nullptr);
-    return components;
-}
-
 TEST(NonTextComponentsTest, ManySpecksDoNotChangeTheMeasuresOfTheText)
 {
     // The text's measures come from its ink; more specks than letters beside it leave them as
@@ -38,8 +30,8 @@ TEST(NonTextComponentsTest, ManySpecksDoNotChangeTheMeasuresOfTheText)
     for (int i = 0; i < 60; ++i)
         specked.FillRect(10 + (i * 37) % 680, 165 + (i * 13) % 28, 13 + (i * 37) % 680,
                          168 + (i * 13) % 28);
-    const auto plain = Label(clean);
-    const auto noisy = Label(specked);
+    const auto plain = clean.Components();
+    const auto noisy = specked.Components();
     const CTextMeasures expected = MeasureText(*plain, 1e9);
     const CTextMeasures measured = MeasureText(*noisy, 1e9);
     EXPECT_GT(expected.textHeight, 10.0);
@@ -47,7 +39,7 @@ TEST(NonTextComponentsTest, ManySpecksDoNotChangeTheMeasuresOfTheText)
     EXPECT_EQ(measured.textHeight, expected.textHeight);
     EXPECT_EQ(measured.strokeWidth, expected.strokeWidth);
     // Far below the text the specks are no text; the letters all stay.
-    const auto filtered = Label(specked);
+    const auto filtered = specked.Components();
     EXPECT_EQ(RemoveNonTextComponents(*filtered, measured, 10.0, 1e9, CSides{0, 0, 699, 199}),
               noisy->GetCcCount() - plain->GetCcCount());
 }
@@ -73,10 +65,10 @@ TEST(NonTextComponentsTest, SmallMarksWithANeighbourOfTheirSizeInTheirRowAreNoSp
         SCOPED_TRACE(c.name);
         CRenderedPage page(900, 400);
         page.Print("Measures Of The Text", 20, 80, 2.4, 4);
-        const auto text = Label(page);
+        const auto text = page.Components();
         for (const auto& m : c.marks)
             page.FillRect(m[0], m[1], m[2], m[3]);
-        const auto all = Label(page);
+        const auto all = page.Components();
         const CTextMeasures measures = MeasureText(*all, 1e9);
         ASSERT_GT(measures.textHeight / 2, 14.0); // the marks are under half a letter
         const int removed =
@@ -103,7 +95,7 @@ TEST(NonTextComponentsTest, AColumnOfEntryNumbersIsNoEdgeWhereABrokenEdgeIs)
     // edge's slivers and what lies beyond them go.
     CRenderedPage page(1200, 2400);
     const int numbers = PrintEntryNumbers(page, 480, 100, 2300);
-    const auto text = Label(page);
+    const auto text = page.Components();
     const CTextMeasures measures{MeasureText(*text, 1e9).strokeWidth, 180.0};
     ASSERT_GT(70 * numbers, 10 * measures.textHeight);
     for (int y = 0, k = 0; y < 2400; ++k) {
@@ -113,7 +105,7 @@ TEST(NonTextComponentsTest, AColumnOfEntryNumbersIsNoEdgeWhereABrokenEdgeIs)
     }
     for (int y = 150; y < 2300; y += 200)
         page.Print("cut", 0, y, 1.0, 3);
-    const auto all = Label(page);
+    const auto all = page.Components();
     RemoveNonTextComponents(*all, measures, 10.0, 1e9, CSides{0, 0, 1199, 2399});
     EXPECT_EQ(all->GetCcCount(), text->GetCcCount());
     for (int i = 0; i < all->GetCcCount(); ++i)
@@ -147,9 +139,9 @@ TEST(NonTextComponentsTest, ASolidBlobAtASideIsADarkCorner)
         CRenderedPage page(600, 400);
         for (int row = 0; row < 4; ++row)
             page.Print("lines of the text", 40, 140 + 50 * row, 1.0, 3);
-        const auto text = Label(page);
+        const auto text = page.Components();
         c.draw(page);
-        const auto all = Label(page);
+        const auto all = page.Components();
         const CTextMeasures measures = MeasureText(*text, 1e9);
         const int marks = all->GetCcCount() - text->GetCcCount();
         ASSERT_EQ(marks, 1);

@@ -4,12 +4,14 @@
 
 #include "foundation/SmartPtr.h"
 #include "geometry/RegionPointList.h"
+#include "imaging/ConnectedComponents.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/PageBuilderSupport.h"
 
 #include <opencv2/imgproc.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,15 @@ public:
         : image(COpenCvBiLevelImage::Create(width, height, RGBCOLOUR_WHITE)),
           layout(new CDocumentLayout())
     {
+    }
+
+    // The connected components of the page's black pixels, as the segmenter labels them.
+    std::unique_ptr<CConnectedComponents> Components() const
+    {
+        auto components = std::make_unique<CConnectedComponents>();
+        components->CreateFromImage(image._UnsafeGetConventionalPointer(), true, true, 0, nullptr,
+                                    nullptr);
+        return components;
     }
 
     // Prints the text with its left end of the base line at (x, y) and returns its ink box.

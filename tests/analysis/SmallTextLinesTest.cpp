@@ -57,9 +57,7 @@ TEST(SmallTextLinesTest, SmallTextStaysApartFromLargerTextBeyondThreeOfItsHeight
         const Box number = page.Print("47", 40, 200, 1.4, 3);
         ASSERT_NEAR(number.bottom - number.top, 30, 4);
         const Box right = page.Print(c.right, number.right + c.gap, 200, c.scale, 3);
-        auto components = std::make_unique<CConnectedComponents>();
-        components->CreateFromImage(page.image._UnsafeGetConventionalPointer(), true, true, 0,
-                                    nullptr, nullptr);
+        const auto components = page.Components();
         const CSmallTextLines smallText(*components, LARGE_SCRIPT);
         const SmartPtr<CFlexTextLine> small = LineWithin(*components, number);
         const SmartPtr<CFlexTextLine> other = LineWithin(*components, right);
@@ -101,9 +99,7 @@ TEST(SmallTextLinesTest, ALineOfSmallTextMayHoldDotsButNothingElse)
         const Box number = page.Print("47", 40, 200, 1.4, 3);
         c.mark(page, number);
         const Box script = page.Print("lh", number.right + 300, 200, 4.6, 3);
-        auto components = std::make_unique<CConnectedComponents>();
-        components->CreateFromImage(page.image._UnsafeGetConventionalPointer(), true, true, 0,
-                                    nullptr, nullptr);
+        const auto components = page.Components();
         const CSmallTextLines smallText(*components, LARGE_SCRIPT);
         const SmartPtr<CFlexTextLine> numberLine = LineWithin(
             *components, Box{number.left, number.top, number.right + 112, number.bottom});

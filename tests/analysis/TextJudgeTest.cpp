@@ -16,14 +16,6 @@ namespace {
 using TestPage::Box;
 using TestPage::CRenderedPage;
 
-std::unique_ptr<CConnectedComponents> ComponentsOf(CRenderedPage& page)
-{
-    auto components = std::make_unique<CConnectedComponents>();
-    components->CreateFromImage(page.image._UnsafeGetConventionalPointer(), true, true, 0, nullptr,
-                                nullptr);
-    return components;
-}
-
 // The first component lying wholly within the box.
 const CConnectedComponent* FirstWithin(const CConnectedComponents& components, const Box& box)
 {
@@ -90,7 +82,7 @@ TEST(TextJudgeTest, SmallTextIsStrokesOfItsSizeSideBySideWithWhiteAround)
         SCOPED_TRACE(c.name);
         CRenderedPage page(400, 260);
         c.draw(page);
-        const auto components = ComponentsOf(page);
+        const auto components = page.Components();
         const CConnectedComponent* judged = FirstWithin(*components, Box{90, 0, 399, 259});
         ASSERT_NE(judged, nullptr);
         const CTextJudge judge(*components, SCRIPT);
@@ -122,7 +114,7 @@ TEST(TextJudgeTest, BlobsAreSolidAndStrokesHaveWhiteBetweenThem)
         SCOPED_TRACE(c.name);
         CRenderedPage page(120, 100);
         c.draw(page);
-        const auto components = ComponentsOf(page);
+        const auto components = page.Components();
         ASSERT_EQ(components->GetCcCount(), 1);
         EXPECT_EQ(IsBlob(*components->GetCC(0), SCRIPT.strokeWidth), c.blob);
         EXPECT_EQ(HasWhiteInside(*components->GetCC(0)), c.whiteInside);
