@@ -167,39 +167,88 @@ inline void ScatterBlobs(cv::Mat& pixels, const CBlobBorder& border, double scal
     }
 }
 
-// A register's page: a border of scattered blobs 280 pixels wide down the left side; a heading
-// and twelve lines of script written with a broad pen, words joined up and seldom broken, most
-// with a letter above the x-height and one below, so that the words that hold most of the ink,
-// about 180 pixels tall, set the page's text height; between them, about 200 pixels right of the
-// band, a column of ten two-digit entry numbers 60 pixels tall written with the same pen,
-// stacked at 70 pixels under the heading.
-inline void WriteRegister(CPage& page, const CBlobBorder& border, double scale,
-                          std::mt19937& random)
+// Adds the box of a line to the page's truth, and to its small lines when it is small text; an
+// empty box (nothing drawn) is no line.
+inline void Keep(CPage& page, const CBox& box, bool small)
+{
+    if (box.x2 < box.x1)
+        return;
+    page.truth.push_back(box);
+    if (small)
+        page.smallLines.push_back(box);
+}
+
+// A register's page: a border of scattered blobs down the left side; a heading and lines of
+// script; between them, about 200 pixels right of a band of 280 pixels, a column of ten two-digit
+// entry numbers 60 pixels tall, stacked at 70 pixels under the heading. Lengths are pixels at
+// scale 1.
+struct CRegister
+{
+    CBlobBorder border;
+    double xHeight = 50.0;
+    // The pen of the script, 0 for 3 or 4 pixels at random (unscaled).
+    CHand hand;
+    double numberPen = 8.0;
+    int lines = 12;
+    double pitch = 220.0;
+};
+
+inline void WriteRegister(CPage& page, const CRegister& layout, double scale, std::mt19937& random)
 {
     cv::Mat& pixels = page.pixels;
     const auto at = [scale](double pixels) { return int(std::lround(pixels * scale)); };
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    ScatterBlobs(pixels, border, scale, random);
-    const int xHeight = at(50);
-    CHand hand;
-    hand.skip = 0.002;
-    hand.pen = std::max(at(8), 2);
-    hand.ascenders = 0.4;
-    hand.descenders = 0.35;
-    const auto keep = [&page](const CBox& box, bool small) {
-        page.truth.push_back(box);
-        if (small)
-            page.smallLines.push_back(box);
-    };
-    keep(WriteLine(pixels, at(480), pixels.cols - at(400), at(330), xHeight, random, hand), false);
+    ScatterBlobs(pixels, layout.border, scale, random);
+    const int xHeight = at(layout.xHeight);
+    CHand hand = layout.hand;
+    hand.pen = hand.pen > 0 ? std::max(at(hand.pen), 2) : 0;
+    Keep(page, WriteLine(pixels, at(480), pixels.cols - at(400), at(330), xHeight, random, hand),
+         false);
     int entry = 10 + int(unit(random) * 80);
     for (int k = 0; k < 10; ++k)
-        keep(PrintText(pixels, std::to_string(entry++), at(480), at(560) + k * at(70), 60.0 * scale,
-                       hand.pen),
+        Keep(page,
+             PrintText(pixels, std::to_string(entry++), at(480), at(560) + k * at(70), 60.0 * scale,
+                       std::max(at(layout.numberPen), 2)),
              true);
-    for (int line = 0; line < 12; ++line)
-        keep(WriteLine(pixels, at(900), pixels.cols - at(150), at(700) + line * at(220), xHeight,
-                       random, hand),
+    for (int line = 0; line < layout.lines; ++line)
+        Keep(page,
+             WriteLine(pixels, at(900), pixels.cols - at(150), at(700) + line * at(layout.pitch),
+                       xHeight, random, hand),
+             false);
+}
+
+// A register's page written with a broad pen (8 pixels), words joined up and seldom broken,
+// most with a letter above the x-height and one below, so that the words that hold most of the
+// ink, about 180 pixels tall, set the page's text height; the entry numbers written with the
+// same pen; twelve lines of script.
+inline CRegister BroadPenRegister(const CBlobBorder& border)
+{
+    CRegister layout;
+    layout.border = border;
+    layout.hand.skip = 0.002;
+    layout.hand.pen = 8;
+    layout.hand.ascenders = 0.4;
+    layout.hand.descenders = 0.35;
+    return layout;
+}
+
+// A two-digit page number 60 pixels tall at the top, its left end this far from the page's
+// right side (pixels at scale 1), a line's pitch above twenty lines of cursive writing whose
+// words are up to about 130 pixels tall.
+inline void WritePageNumberAboveScript(CPage& page, double fromRight, double scale, int stroke,
+                                       std::mt19937& random)
+{
+    cv::Mat& pixels = page.pixels;
+    const auto at = [scale](double pixels) { return int(std::lround(pixels * scale)); };
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Keep(page,
+         PrintText(pixels, std::to_string(10 + int(unit(random) * 90)), pixels.cols - at(fromRight),
+                   at(200), 60.0 * scale, stroke),
+         true);
+    for (int line = 0; line < 20; ++line)
+        Keep(page,
+             WriteLine(pixels, at(300), pixels.cols - at(250), at(350) + line * at(150), at(36),
+                       random),
              false);
 }
 
@@ -213,13 +262,7 @@ inline CPage RenderSmallText(ESmallTextShape shape, double scale, unsigned seed)
     cv::Mat& pixels = page.pixels;
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const auto keep = [&page](const CBox& box, bool small) {
-        if (box.x2 < box.x1)
-            return;
-        page.truth.push_back(box);
-        if (small)
-            page.smallLines.push_back(box);
-    };
+    const auto keep = [&page](const CBox& box, bool small) { Keep(page, box, small); };
     // Printed body text: capitals 40 pixels tall at 1.0, strokes of 4.
     const double capitals = 40.0 * scale;
     const int stroke = std::max(at(4.0), 2);
@@ -240,18 +283,9 @@ inline CPage RenderSmallText(ESmallTextShape shape, double scale, unsigned seed)
         }
         break;
     }
-    case ESmallTextShape::PageNumber: {
-        // The page number at the top right, 60 pixels tall, a line's pitch above cursive writing
-        // whose words are up to about 130 pixels tall.
-        keep(PrintText(pixels, std::to_string(10 + int(unit(random) * 90)), pixels.cols - at(330),
-                       at(200), 60.0 * scale, stroke),
-             true);
-        for (int line = 0; line < 20; ++line)
-            keep(WriteLine(pixels, at(300), pixels.cols - at(250), at(350) + line * at(150), at(36),
-                           random),
-                 false);
+    case ESmallTextShape::PageNumber:
+        WritePageNumberAboveScript(page, 330.0, scale, stroke, random);
         break;
-    }
     case ESmallTextShape::Footnote: {
         // Body text with a footnote mark, and below it a footnote in type at 60 % of the body's,
         // set closer.
@@ -285,26 +319,17 @@ inline CPage RenderSmallText(ESmallTextShape shape, double scale, unsigned seed)
         break;
     }
     case ESmallTextShape::NumbersBesideBlobBorder: {
-        // As a register's page: a border of scattered blobs 280 pixels wide down the left side; a
-        // heading and lines of script whose words, seldom broken by the pen, reach about 180
-        // pixels, three times the entry numbers' height; between them, about 200 pixels right of
-        // the border, a column of ten two-digit entry numbers 60 pixels tall, stacked at 70
-        // pixels under the heading.
-        ScatterBlobs(pixels, CBlobBorder{280}, scale, random);
-        const int xHeight = at(58);
-        CHand hand;
-        hand.skip = 0.004;
-        keep(WriteLine(pixels, at(480), pixels.cols - at(400), at(330), xHeight, random, hand),
-             false);
-        int entry = 10 + int(unit(random) * 80);
-        for (int k = 0; k < 10; ++k)
-            keep(PrintText(pixels, std::to_string(entry++), at(480), at(560) + k * at(70),
-                           60.0 * scale, stroke),
-                 true);
-        for (int line = 0; line < 8; ++line)
-            keep(WriteLine(pixels, at(900), pixels.cols - at(150), at(700) + line * at(320),
-                           xHeight, random, hand),
-                 false);
+        // A border of blobs 280 pixels wide, denser towards the side; eight lines of script
+        // whose words, seldom broken by the pen, reach about 180 pixels, three times the entry
+        // numbers' height; the numbers printed with the body text's stroke.
+        CRegister layout;
+        layout.border = CBlobBorder{280};
+        layout.xHeight = 58.0;
+        layout.hand.skip = 0.004;
+        layout.numberPen = 4.0;
+        layout.lines = 8;
+        layout.pitch = 320.0;
+        WriteRegister(page, layout, scale, random);
         break;
     }
     case ESmallTextShape::PageNumberByDarkCorner: {
@@ -322,13 +347,7 @@ inline CPage RenderSmallText(ESmallTextShape shape, double scale, unsigned seed)
             const int r = std::max(1, at(3.0 + 12.0 * unit(random)));
             cv::circle(pixels, on, r, cv::Scalar(0), cv::FILLED);
         }
-        keep(PrintText(pixels, std::to_string(10 + int(unit(random) * 90)), pixels.cols - at(490),
-                       at(200), 60.0 * scale, stroke),
-             true);
-        for (int line = 0; line < 20; ++line)
-            keep(WriteLine(pixels, at(300), pixels.cols - at(250), at(350) + line * at(150), at(36),
-                           random),
-                 false);
+        WritePageNumberAboveScript(page, 490.0, scale, stroke, random);
         break;
     }
     case ESmallTextShape::FootnoteAboveBrokenEdge: {
@@ -361,12 +380,12 @@ inline CPage RenderSmallText(ESmallTextShape shape, double scale, unsigned seed)
     case ESmallTextShape::NumbersBesideLargeBlobs:
         // Blobs up to 80 pixels across covering 70 % of the band: the border is dark, and the
         // numbers stand within a text height of its inner edge.
-        WriteRegister(page, CBlobBorder{280, 0.7, 40.0, true}, scale, random);
+        WriteRegister(page, BroadPenRegister(CBlobBorder{280, 0.7, 40.0, true}), scale, random);
         break;
     case ESmallTextShape::NumbersBesideSmallerBlobs:
         // Blobs up to 60 pixels across covering 60 % of the band: lighter, some of them joined
         // into clumps wider than the text height.
-        WriteRegister(page, CBlobBorder{280, 0.6, 30.0, true}, scale, random);
+        WriteRegister(page, BroadPenRegister(CBlobBorder{280, 0.6, 30.0, true}), scale, random);
         break;
     case ESmallTextShape::DigitsBesideDenseBorder: {
         // A dense dark border 120 pixels wide down the left side, its inner edge ragged; 150 pixels
