@@ -67,16 +67,6 @@ protected:
             Key(Qt::Key_Delete);
         }
     }
-    // The names the save-changes questions asked since the given count of questions were about.
-    QStringList SaveQuestionsSince(std::size_t from) const
-    {
-        QStringList names;
-        const auto asked = m_Prompts.Asked();
-        for (std::size_t i = from; i < asked.size(); ++i)
-            if (asked[i].text.startsWith(QLatin1String("Save changes to ")))
-                names << asked[i].text.mid(16);
-        return names;
-    }
 };
 
 // (undo depth 1, 10, 100) x (steps of the layout only, or a step of the image before them) x
@@ -161,7 +151,7 @@ TEST_F(CloseQuestionsAfterUndo, OnlyWhatAStepChangedSinceItsSaveIsAskedAbout)
                 TestSupport::SaveGrab(Window(), QStringLiteral("CloseQuestionsAfterUndo_Undone"));
             ActiveChild()->close();
             ASSERT_TRUE(QTest::qWaitFor([this] { return WindowCount() == 0; }, 5000));
-            EXPECT_EQ(SaveQuestionsSince(before), expected);
+            EXPECT_EQ(m_Prompts.SaveQuestionsSince(before), expected);
             EXPECT_TRUE(m_Prompts.AllAnswered());
             // The scan is never written over; the page only by the saves asked for.
             EXPECT_EQ(Read(scan), scanBytes);

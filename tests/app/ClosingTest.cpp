@@ -66,16 +66,6 @@ protected:
         document->SetModifiedFlag(true);
         return document;
     }
-    // The titles of the save-changes questions asked since the given count of questions.
-    QStringList SaveQuestionsSince(std::size_t from) const
-    {
-        QStringList titles;
-        const auto asked = m_Prompts.Asked();
-        for (std::size_t i = from; i < asked.size(); ++i)
-            if (asked[i].text.startsWith(QLatin1String("Save changes to ")))
-                titles << asked[i].text.mid(16);
-        return titles;
-    }
     void Quit()
     {
         m_Frame->UpdateCommands();
@@ -138,7 +128,7 @@ TEST_F(Closing, QuittingAsksForEachDocumentInTurnAndACancelKeepsTheRest)
         if (!c.left.isEmpty()) {
             EXPECT_EQ(Ostrel::CWelcomeWindow::GetOpenCount(), 1) << trace.toStdString();
         }
-        const QStringList asked = SaveQuestionsSince(before);
+        const QStringList asked = m_Prompts.SaveQuestionsSince(before);
         EXPECT_EQ(asked, QStringList({"a.xml", "b.xml", "c.xml"}).mid(0, c.answers.size()))
             << trace.toStdString();
         EXPECT_EQ(Window()->isVisible(), !c.left.isEmpty()) << trace.toStdString();
@@ -287,7 +277,7 @@ TEST_F(Closing, ClosingDuringARunStopsItAndStillAsksAboutTheEdits)
     ActiveChild()->close();
     QTest::qWait(20);
     EXPECT_EQ(WindowCount(), 0);
-    EXPECT_EQ(SaveQuestionsSince(0), QStringList({"a.xml"}));
+    EXPECT_EQ(m_Prompts.SaveQuestionsSince(0), QStringList({"a.xml"}));
     EXPECT_TRUE(Read(Path(QStringLiteral("a.xml"))).contains("edited"));
 
     CQuilloraDoc* second = OpenEdited(QStringLiteral("b"));
@@ -303,7 +293,7 @@ TEST_F(Closing, ClosingDuringARunStopsItAndStillAsksAboutTheEdits)
     m_Prompts.ExpectMessage(PromptAnswer::No);
     Quit();
     EXPECT_FALSE(Window()->isVisible());
-    EXPECT_EQ(SaveQuestionsSince(0), QStringList({"a.xml", "b.xml", "b.xml"}));
+    EXPECT_EQ(m_Prompts.SaveQuestionsSince(0), QStringList({"a.xml", "b.xml", "b.xml"}));
     EXPECT_FALSE(Read(Path(QStringLiteral("b.xml"))).contains("edited"));
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,16 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         return m_Asked;
+    }
+    // The names the save-changes questions asked since the given count of questions were about.
+    QStringList SaveQuestionsSince(std::size_t from) const
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        QStringList names;
+        for (std::size_t i = from; i < m_Asked.size(); ++i)
+            if (m_Asked[i].text.startsWith(QLatin1String("Save changes to ")))
+                names << m_Asked[i].text.mid(16);
+        return names;
     }
     // The choices the last delete question offered, the second empty when it offered one.
     QStringList LastDeleteChoices() const
