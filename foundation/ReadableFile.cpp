@@ -53,7 +53,9 @@ CReadableFile::CReadableFile(const QByteArray& path)
         Refuse(FileAccess::Missing, "the file does not exist");
         return;
     }
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(path.constData(), &status) != 0) {
         std::string reason;
         const FileAccess access = AccessOfError(errno, reason);
@@ -110,6 +112,19 @@ int CReadableFile::Read(char* buffer, int length)
         if (errno != EINTR)
             return -1;
     }
+}
+
+CReadableFile::ReadAllResult CReadableFile::ReadAll(QByteArray& content, long long most)
+{
+    char buffer[65536];
+    for (int read = 0; (read = Read(buffer, int(sizeof buffer))) != 0;) {
+        if (read < 0)
+            return ReadAllResult::Failed;
+        content.append(buffer, read);
+        if (content.size() > most)
+            return ReadAllResult::TooLarge;
+    }
+    return ReadAllResult::Read;
 }
 
 FileAccess CheckReadableFile(const QByteArray& path, std::string* refusal)

@@ -30,6 +30,11 @@ public:
     long long GetSize() const { return m_Size; }
     // Up to length bytes into buffer: the number read, 0 at the end, -1 on an error.
     int Read(char* buffer, int length);
+    // The rest of the file appended to content, no more than most bytes in all (the file may
+    // grow while it is read): Read, TooLarge when it holds more, Failed on an error (errno says
+    // which).
+    enum class ReadAllResult { Read, TooLarge, Failed };
+    ReadAllResult ReadAll(QByteArray& content, long long most);
 
 private:
     void Refuse(FileAccess access, std::string reason);

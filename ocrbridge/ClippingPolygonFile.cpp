@@ -47,13 +47,13 @@ std::unique_ptr<CRegionPointList> ReadClippingPolygon(const CUniString& path, CU
         return tooLarge();
     // The file may grow while it is read: no more than the bound is taken.
     QByteArray content;
-    char buffer[65536];
-    for (int read = 0; (read = file.Read(buffer, int(sizeof buffer))) != 0;) {
-        if (read < 0)
-            return refuse(QString::fromLocal8Bit(std::strerror(errno)));
-        content.append(buffer, read);
-        if (content.size() > MAX_CLIPPING_POLYGON_FILE_BYTES)
-            return tooLarge();
+    switch (file.ReadAll(content, MAX_CLIPPING_POLYGON_FILE_BYTES)) {
+    case CReadableFile::ReadAllResult::Failed:
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    case CReadableFile::ReadAllResult::TooLarge:
+        return tooLarge();
+    case CReadableFile::ReadAllResult::Read:
+        break;
     }
     // Text editors on some systems start a UTF-8 file with a byte order mark.
     if (content.startsWith("\xEF\xBB\xBF"))

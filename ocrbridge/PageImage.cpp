@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -221,13 +222,9 @@ Pix* ReadTiffRowsAsStored(const QString& path)
     if (!file.IsOpen())
         return nullptr;
     QByteArray bytes;
-    char buffer[65536];
-    for (int read = 0; (read = file.Read(buffer, int(sizeof buffer))) != 0;) {
-        if (read < 0)
-            return nullptr;
-        bytes.append(buffer, read);
-    }
-    if (!ClearTiffOrientation(bytes))
+    if (file.ReadAll(bytes, std::numeric_limits<qsizetype>::max())
+            != CReadableFile::ReadAllResult::Read
+        || !ClearTiffOrientation(bytes))
         return nullptr;
     return pixReadMemTiff(reinterpret_cast<const l_uint8*>(bytes.constData()),
                           std::size_t(bytes.size()), 0);
