@@ -6,7 +6,9 @@
 #include "layout/TextRegionInfo.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <tuple>
 
 namespace Ostrel {
 
@@ -122,7 +124,8 @@ struct PlacedObject
 {
     CRegion* object;
     int across1, across2, along1, along2;
-    // The rows (columns) of objects that share them, counted from the top (left).
+    // The row (column) it stands in, named by the top (left) edge of its topmost (leftmost)
+    // object.
     int line = 0;
 };
 
@@ -133,6 +136,41 @@ bool ShareLineOfText(const PlacedObject& a, const PlacedObject& b)
     const int common = std::min(a.across2, b.across2) - std::max(a.across1, b.across1) + 1;
     const int narrower = std::min(a.across2 - a.across1, b.across2 - b.across1) + 1;
     return 2 * common > narrower;
+}
+
+// The root of an object's group in a union-find forest, the path halved on the way.
+std::size_t GroupOf(std::vector<std::size_t>& parents, std::size_t i)
+{
+    while (parents[i] != i) {
+        parents[i] = parents[parents[i]];
+        i = parents[i];
+    }
+    return i;
+}
+
+// Numbers the lines: objects that share a line, directly or through others, stand in one, and
+// the lines count from the one with the topmost (leftmost) object. Sharing is not transitive,
+// so a line found by joining each object to the ones before it would depend on their order.
+void NumberLines(std::vector<PlacedObject>* placed)
+{
+    const std::size_t count = placed->size();
+    std::vector<std::size_t> parents(count);
+    for (std::size_t i = 0; i < count; ++i)
+        parents[i] = i;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = i + 1; j < count; ++j) {
+            if (ShareLineOfText((*placed)[i], (*placed)[j]))
+                parents[GroupOf(parents, j)] = GroupOf(parents, i);
+        }
+    }
+    // Two lines never begin at the same place: objects with one top (left) edge share a line.
+    std::vector<int> begins(count, std::numeric_limits<int>::max());
+    for (std::size_t i = 0; i < count; ++i) {
+        int& begin = begins[GroupOf(parents, i)];
+        begin = std::min(begin, (*placed)[i].across1);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        (*placed)[i].line = begins[GroupOf(parents, i)];
 }
 
 } // namespace
@@ -154,29 +192,24 @@ bool SortInMergeReadingOrder(std::vector<CRegion*>* objects)
         else
             placed.push_back({object, y1, y2, x1, x2});
     }
-    // Lines from the top (left): each object joins the line of the objects before it that it
-    // shares the line with, or begins the next.
-    std::stable_sort(
-        placed.begin(), placed.end(),
-        [](const PlacedObject& a, const PlacedObject& b) { return a.across1 < b.across1; });
-    for (std::size_t i = 1; i < placed.size(); ++i) {
-        const int previous = placed[i - 1].line;
-        placed[i].line = previous + 1;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (placed[j].line == previous && ShareLineOfText(placed[j], placed[i]))
-                placed[i].line = previous;
-        }
-    }
+    NumberLines(&placed);
     const bool linesBackward =
         lineOrder == MergeDirection::BottomToTop || lineOrder == MergeDirection::RightToLeft;
     const bool readBackward =
         reading == MergeDirection::RightToLeft || reading == MergeDirection::BottomToTop;
-    std::stable_sort(placed.begin(), placed.end(),
-                     [linesBackward, readBackward](const PlacedObject& a, const PlacedObject& b) {
-                         if (a.line != b.line)
-                             return linesBackward ? a.line > b.line : a.line < b.line;
-                         return readBackward ? a.along2 > b.along2 : a.along1 < b.along1;
-                     });
+    // Objects that begin at the same place along the line read from the top (left), and boxes
+    // alike in all four edges by their ids: no order of the selection shows.
+    std::sort(placed.begin(), placed.end(),
+              [linesBackward, readBackward](const PlacedObject& a, const PlacedObject& b) {
+                  if (a.line != b.line)
+                      return linesBackward ? a.line > b.line : a.line < b.line;
+                  const int aAlong = readBackward ? -a.along2 : a.along1;
+                  const int bAlong = readBackward ? -b.along2 : b.along1;
+                  return std::tuple(aAlong, a.across1, a.along1, a.along2, a.across2,
+                                    a.object->GetId())
+                         < std::tuple(bAlong, b.across1, b.along1, b.along2, b.across2,
+                                      b.object->GetId());
+              });
     for (std::size_t i = 0; i < placed.size(); ++i)
         (*objects)[i] = placed[i].object;
     return reading == MergeDirection::RightToLeft;

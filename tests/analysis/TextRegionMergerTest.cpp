@@ -283,8 +283,8 @@ TEST(SameLevelMerge, KeepsTheOrderOfNumbersInARightToLeftRegion)
 // Merged lines, words and glyphs read in the order of the page: line by line (rows of
 // horizontal text, columns of vertical text) in the text line order of their region, and within a
 // line in the reading direction of the line or region. The first in that order keeps its id and
-// its baseline. Each case is merged twice, the objects handed over in the order listed and in
-// the reverse order: the result must not depend on the order of the selection.
+// its baseline. Each case is merged once for every order in which its objects can be selected:
+// the result must not depend on that order.
 TEST(SameLevelMerge, FollowsTheReadingOrderOfWhatIsMerged)
 {
     enum Level { LINES, WORDS, GLYPHS };
@@ -408,10 +408,71 @@ TEST(SameLevelMerge, FollowsTheReadingOrderOfWhatIsMerged)
          {{"b", 10, 7, 50, 47}, {"a", 70, 10, 110, 50}}, "ab", "right-to-left"},
         {"glyphs side by side", GLYPHS, nullptr, nullptr,
          {{"b", 60, 10, 100, 50}, {"a", 10, 12, 50, 52}}, "ab"},
+        // Sharing a row is not transitive: objects that share it through others are pieces of
+        // one row all the same. Here x and a share no row, b shares one with each, and x, a and b
+        // are one row, read from the left.
+        {"three lines in a row through the smallest", LINES, nullptr, nullptr,
+         {{"x", 200, 0, 300, 20}, {"a", 100, 15, 190, 40}, {"b", 50, 15, 90, 22}}, "b a x"},
+        {"three words in a row through the smallest", WORDS, nullptr, nullptr,
+         {{"xx", 200, 0, 300, 20}, {"aa", 100, 15, 190, 40}, {"bb", 50, 15, 90, 22}},
+         "bbaaxx"},
+        {"three glyphs in a row through the smallest", GLYPHS, nullptr, nullptr,
+         {{"x", 200, 0, 300, 20}, {"a", 100, 15, 190, 40}, {"b", 50, 15, 90, 22}}, "bax"},
+        {"three lines in a column through the narrowest", LINES, "top-to-bottom", nullptr,
+         {{"x", 0, 200, 20, 300}, {"a", 15, 100, 40, 190}, {"b", 15, 50, 22, 90}}, "b a x",
+         "left-to-right"},
+        {"three lines in a right-to-left row through the smallest", LINES, "right-to-left",
+         nullptr, {{"x", 50, 0, 150, 20}, {"a", 160, 15, 250, 40}, {"b", 260, 15, 300, 22}},
+         "b a x"},
+        {"two words of one row, a low mark beside a tall word", WORDS, nullptr, nullptr,
+         {{"cd", 105, 40, 115, 52}, {"ab", 10, 10, 100, 50}}, "abcd"},
+        // Two rows that touch through m only, its top below that of the lower row.
+        {"five lines, two rows that touch through one", LINES, nullptr, nullptr,
+         {{"a1", 300, 0, 390, 20},
+          {"a2", 400, 0, 490, 20},
+          {"b1", 0, 14, 90, 60},
+          {"b2", 100, 14, 190, 60},
+          {"m", 200, 16, 290, 22}},
+         "b1 b2 m a1 a2"},
+        {"five words, two rows that touch through one", WORDS, nullptr, nullptr,
+         {{"a1", 300, 0, 390, 20},
+          {"a2", 400, 0, 490, 20},
+          {"b1", 0, 14, 90, 60},
+          {"b2", 100, 14, 190, 60},
+          {"mm", 200, 16, 290, 22}},
+         "b1b2mma1a2"},
+        {"five glyphs, two rows that touch through one", GLYPHS, nullptr, nullptr,
+         {{"p", 300, 0, 390, 20},
+          {"q", 400, 0, 490, 20},
+          {"s", 0, 14, 90, 60},
+          {"t", 100, 14, 190, 60},
+          {"m", 200, 16, 290, 22}},
+         "stmpq"},
+        // A chain of five, each sharing a row with its neighbours only.
+        {"five lines in steps, each sharing a row with the next", LINES, nullptr, nullptr,
+         {{"e", 400, 0, 490, 20},
+          {"d", 300, 8, 390, 28},
+          {"c", 200, 8, 290, 28},
+          {"b", 100, 16, 190, 36},
+          {"a", 0, 24, 90, 44}},
+         "a b c d e"},
+        // Rows that do not touch stay apart, also with a piece of the lower one reaching up.
+        {"five words of two rows that do not touch", WORDS, nullptr, nullptr,
+         {{"ef", 10, 60, 90, 90},
+          {"gh", 100, 52, 190, 90},
+          {"cd", 110, 10, 190, 40},
+          {"ab", 20, 10, 100, 40},
+          {"ij", 200, 62, 290, 88}},
+         "abcdefghij"},
     };
     for (const Case& c : cases) {
-        for (const bool reversed : {false, true}) {
-            const std::string name = std::string(c.name) + (reversed ? ", reversed" : "");
+        std::vector<std::size_t> selection(c.pieces.size());
+        for (std::size_t i = 0; i < selection.size(); ++i)
+            selection[i] = i;
+        do {
+            std::string name = std::string(c.name) + ", selected";
+            for (const std::size_t i : selection)
+                name += std::string(" ") + c.pieces[i].id;
             CDocumentLayout page;
             CLayoutRegion* region = AddRegion(&page, "r", 0, 0, 1000, 1000);
             CLayoutRegion* second = AddRegion(&page, "r2", 0, 0, 1000, 1000);
@@ -453,9 +514,10 @@ TEST(SameLevelMerge, FollowsTheReadingOrderOfWhatIsMerged)
                 dynamic_cast<CTextContent*>(object)->SetTextUnicode(CUniString(piece.id));
                 objects.push_back(object);
             }
-            if (reversed)
-                std::reverse(objects.begin(), objects.end());
-            CTextRegionMerger merger(&page, Objects(objects));
+            std::vector<CRegion*> selected;
+            for (const std::size_t i : selection)
+                selected.push_back(objects[i]);
+            CTextRegionMerger merger(&page, Objects(selected));
             merger.Run();
             merger.Finish();
             const CRegion* kept = merger.GetResultRegion();
@@ -479,7 +541,7 @@ TEST(SameLevelMerge, FollowsTheReadingOrderOfWhatIsMerged)
                           1)
                     << name;
             }
-        }
+        } while (std::next_permutation(selection.begin(), selection.end()));
     }
 }
 
