@@ -6,6 +6,7 @@
 #include "document/QuilloraView.h"
 #include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
+#include "layout/DocumentLayout.h"
 #include "layout/Region.h"
 #include "platform/gui/KeyboardHandOver.h"
 #include "platform/gui/TextFieldKeys.h"
@@ -39,6 +40,8 @@ constexpr int MESSAGE_ROLE = Qt::UserRole;
 constexpr int BIT_ROLE = Qt::UserRole + 1;
 const char* const INITIAL_STATUS = "Select which points to check and press 'Validate'.";
 const char* const FAILED_STATUS = "Could not validate (possibly out of memory)";
+const char* const GONE_STATUS =
+    "The object %1 no longer exists. Validate again for findings of the page as it is now.";
 
 struct Rule
 {
@@ -429,6 +432,15 @@ void CValidationWindow::StopListening()
     for (const auto& listened : m_Listened)
         listened.first->RemoveListener(this);
     m_Listened.clear();
+    m_Deleted.clear();
+}
+
+void CValidationWindow::Listen(CRegion* object, CValidationMessage* message)
+{
+    const auto [listened, first] = m_Listened.try_emplace(object);
+    if (first)
+        object->AddListener(this);
+    listened->second.push_back(message);
 }
 
 void CValidationWindow::ClearResults()
@@ -460,13 +472,8 @@ void CValidationWindow::ShowResults(CValidationMessageTree results)
         item->setText(0, message.GetCaption());
         item->setIcon(0, icons[static_cast<std::size_t>(ImageIndex(message))]);
         item->setData(0, MESSAGE_ROLE, QVariant::fromValue(reinterpret_cast<quintptr>(&message)));
-        if (message.GetType() == CValidationMessage::TYPE_REGION && message.GetMsgObject()) {
-            auto* object = static_cast<CRegion*>(message.GetMsgObject());
-            const auto [listened, first] = m_Listened.try_emplace(object);
-            if (first)
-                object->AddListener(this);
-            listened->second.push_back(&message);
-        }
+        if (message.GetType() == CValidationMessage::TYPE_REGION && message.GetMsgObject())
+            Listen(static_cast<CRegion*>(message.GetMsgObject()), &message);
         for (int i = 0; i < message.GetChildCount(); ++i)
             self(self, *message.GetChild(i), new QTreeWidgetItem(item));
     };
@@ -496,8 +503,8 @@ void CValidationWindow::OnResultSelected()
     QTreeWidgetItem* item = m_ResultTree->currentItem();
     if (!item)
         return;
-    const auto* message =
-        reinterpret_cast<const CValidationMessage*>(item->data(0, MESSAGE_ROLE).value<quintptr>());
+    auto* message =
+        reinterpret_cast<CValidationMessage*>(item->data(0, MESSAGE_ROLE).value<quintptr>());
     if (!message)
         return;
     m_Status->setPlainText(message->GetDescription());
@@ -512,7 +519,7 @@ void CValidationWindow::OnResultSelected()
         m_View.SetDisplayMode(CDisplayMode::PRINTSPACE);
         break;
     case CValidationMessage::TYPE_REGION:
-        if (auto* object = static_cast<CRegion*>(message->GetMsgObject())) {
+        if (CRegion* object = ObjectOf(*message)) {
             const CDisplayMode* mode = ModeOfObjectType(object->GetTypeId());
             // The level change already falls back to the default tool where the tool cannot
             // stay, and the image edit asks first whether to drop its strokes: a No is final.
@@ -529,15 +536,34 @@ void CValidationWindow::OnResultSelected()
     }
 }
 
-const CValidationMessage* CValidationWindow::CurrentMessage() const
+CValidationMessage* CValidationWindow::CurrentMessage() const
 {
     const QTreeWidgetItem* item = m_ResultTree->currentItem();
-    return item ? reinterpret_cast<const CValidationMessage*>(
+    return item ? reinterpret_cast<CValidationMessage*>(
                item->data(0, MESSAGE_ROLE).value<quintptr>())
                 : nullptr;
 }
 
-bool CValidationWindow::IsShown(const CValidationMessage& message) const
+CRegion* CValidationWindow::ObjectOf(CValidationMessage& message)
+{
+    if (auto* object = static_cast<CRegion*>(message.GetMsgObject()))
+        return object;
+    std::lock_guard<std::mutex> guard(m_ResultsLock);
+    const auto deleted = m_Deleted.find(&message);
+    // The layout is the worker's while a run goes: what it holds may be on its way out.
+    if (deleted == m_Deleted.end() || m_Document.IsAlgorithmRunning()
+        || !m_Document.GetDocumentLayout())
+        return nullptr;
+    CRegion* object = m_Document.GetDocumentLayout()->FindRegion(deleted->second);
+    if (!object)
+        return nullptr;
+    message.SetMsgObject(object);
+    Listen(object, &message);
+    m_Deleted.erase(deleted);
+    return object;
+}
+
+bool CValidationWindow::IsShown(CValidationMessage& message)
 {
     switch (message.GetType()) {
     case CValidationMessage::TYPE_BORDER:
@@ -545,7 +571,7 @@ bool CValidationWindow::IsShown(const CValidationMessage& message) const
     case CValidationMessage::TYPE_PRINTSPACE:
         return &m_View.GetDisplayMode() == &CDisplayMode::PRINTSPACE;
     case CValidationMessage::TYPE_REGION: {
-        auto* object = static_cast<CRegion*>(message.GetMsgObject());
+        CRegion* object = ObjectOf(message);
         if (!object || m_View.GetDisplayMode().GetObjectType() != object->GetTypeId())
             return false;
         const std::unique_ptr<std::vector<CRegion*>> selected = m_View.GetSelectedRegions();
@@ -558,15 +584,20 @@ bool CValidationWindow::IsShown(const CValidationMessage& message) const
 
 void CValidationWindow::GoToResult()
 {
-    const CValidationMessage* message = CurrentMessage();
+    CValidationMessage* message = CurrentMessage();
     auto* view = dynamic_cast<QWidget*>(&m_View);
-    const bool leadsSomewhere =
-        message
-        && (message->GetType() == CValidationMessage::TYPE_BORDER
-            || message->GetType() == CValidationMessage::TYPE_PRINTSPACE
-            || (message->GetType() == CValidationMessage::TYPE_REGION && message->GetMsgObject()));
-    if (!view || !leadsSomewhere || m_Document.IsAlgorithmRunning())
+    if (!view || !message || m_Document.IsAlgorithmRunning())
         return;
+    const bool leadsSomewhere =
+        message->GetType() == CValidationMessage::TYPE_BORDER
+        || message->GetType() == CValidationMessage::TYPE_PRINTSPACE
+        || (message->GetType() == CValidationMessage::TYPE_REGION && ObjectOf(*message));
+    if (!leadsSomewhere) {
+        // A finding whose object was deleted says so rather than doing nothing.
+        if (const auto deleted = m_Deleted.find(message); deleted != m_Deleted.end())
+            m_Status->setPlainText(QString::fromLatin1(GONE_STATUS).arg(deleted->second.m_Id));
+        return;
+    }
     // The finding may belong to a page behind the active one, whose view the user changed since
     // the finding was picked: its window comes to the front and shows the finding again.
     HandKeyboardTo(*view);
@@ -580,8 +611,14 @@ void CValidationWindow::RegionDeleted(CRegion* region)
     const auto listened = m_Listened.find(region);
     if (listened == m_Listened.end())
         return;
-    for (CValidationMessage* message : listened->second)
+    // By level and id alone: the objects above it may be going too.
+    CRegionIdentifier identifier;
+    identifier.m_Id = region->GetId();
+    identifier.m_Type = region->GetTypeId();
+    for (CValidationMessage* message : listened->second) {
         message->SetMsgObject(nullptr);
+        m_Deleted[message] = identifier;
+    }
     m_Listened.erase(listened);
 }
 

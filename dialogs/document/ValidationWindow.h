@@ -5,10 +5,13 @@
 // remembered for the life of the program and start every window built later.
 //
 // The view owns the window; the view and its document outlive it. The window owns the result
-// tree it shows and listens to the objects the findings name, forgetting a deleted one.
+// tree it shows and listens to the objects the findings name. A deleted object is forgotten but
+// its level and id are kept: a finding finds its object again by them once an undo has brought it
+// back, or says that it is gone.
 // GUI thread only.
 
 #include "document/ValidationDialog.h"
+#include "layout/RegionIdentifier.h"
 #include "layout/RegionListener.h"
 
 #include <QDialog>
@@ -81,10 +84,16 @@ private:
     void StopListening();
     void OnResultSelected();
     // The finding of the current item; null for none.
-    const CValidationMessage* CurrentMessage() const;
+    CValidationMessage* CurrentMessage() const;
+    // The object the finding names: the one it was made for or, once that is deleted, the one of
+    // the same level and id in the layout, which the finding then names again. Null when there
+    // is none; while a run owns the layout, only the object not yet deleted.
+    CRegion* ObjectOf(CValidationMessage& message);
+    // With m_ResultsLock held.
+    void Listen(CRegion* object, CValidationMessage* message);
     // Whether the view shows the finding as picking it does (its level, its object alone
     // selected).
-    bool IsShown(const CValidationMessage& message) const;
+    bool IsShown(CValidationMessage& message);
     // A double click or Enter on a finding that leads to an object, the border or the print space
     // goes to it: the view that shows it takes the keyboard, its page's window in front.
     void GoToResult();
@@ -104,6 +113,8 @@ private:
     // The objects the shown findings name, each listened to once, with the findings that name
     // it: a deleted object forgets its own findings without a walk of them all.
     std::map<CRegion*, std::vector<CValidationMessage*>> m_Listened;
+    // The findings whose objects were deleted, with the level and id of each object.
+    std::map<CValidationMessage*, CRegionIdentifier> m_Deleted;
     // A run's worker tells of the objects it deletes: it then changes the findings and the
     // listened objects while the GUI thread may be clearing them.
     std::mutex m_ResultsLock;

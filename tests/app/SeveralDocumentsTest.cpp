@@ -375,7 +375,7 @@ TEST_F(SeveralDocuments, TheTreesOfAPageWhoseRunGoesOnShowNothingTheWorkerChange
 }
 
 // Each page's validation window names the objects of its own page: a finding of one page
-// selects in that page only, deleting and undoing there forgets the object the finding named,
+// selects in that page only, also once its object was deleted and brought back by an undo there,
 // and closing the other page, its window open with findings, touches neither.
 TEST_F(SeveralDocuments, EachValidationWindowStaysWithItsPage)
 {
@@ -432,7 +432,9 @@ TEST_F(SeveralDocuments, EachValidationWindowStaysWithItsPage)
     ActiveView()->SelectAll(false);
     windowA->GetResultTree()->setCurrentItem(finding(windowA)->parent());
     windowA->GetResultTree()->setCurrentItem(finding(windowA));
-    EXPECT_EQ(ActiveView()->GetSelectionCount(), 0);
+    ASSERT_EQ(ActiveView()->GetSelectionCount(), 1);
+    EXPECT_EQ((*ActiveView()->GetSelectedRegions())[0], a->GetDocumentLayout()->GetRegion(1));
+    EXPECT_EQ(viewB->GetSelectionCount(), 1);
     EXPECT_FALSE(a->IsModified());
 
     ASSERT_NO_FATAL_FAILURE(Activate(b));

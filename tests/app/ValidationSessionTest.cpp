@@ -157,9 +157,9 @@ TEST_F(ValidationSession, TextTypedForAnotherObjectIsAskedForWhenAFindingIsPicke
 }
 
 // A line detection replaces the lines of r1, and with them the glyph a finding names, on its
-// worker thread: the finding stays and leads nowhere, also once the undo has brought back a copy
-// of the glyph, and the next validation names the glyph of the page again.
-TEST_F(ValidationSession, FindingsOfObjectsARunReplacesLeadNowhereUntilTheNextValidation)
+// worker thread: the finding stays and leads nowhere while the glyph is gone, to the copy the
+// undo brings back, and the next validation names the glyph of the page again.
+TEST_F(ValidationSession, FindingsOfObjectsARunReplacesLeadToThemAgainAfterTheUndo)
 {
     CDocumentView* view = OpenFaultyPage();
     ASSERT_NE(view, nullptr);
@@ -186,8 +186,10 @@ TEST_F(ValidationSession, FindingsOfObjectsARunReplacesLeadNowhereUntilTheNextVa
 
     Key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_NE(Object(CRegion::TYPE_GLYPH, "g2"), nullptr);
+    view->SetDisplayMode(CDisplayMode::REGIONS);
     Pick(window, finding);
-    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(&view->GetDisplayMode(), &CDisplayMode::GLYPHS);
+    EXPECT_EQ(Selected(), std::vector<CRegion*>{Object(CRegion::TYPE_GLYPH, "g2")});
 
     window = Validate();
     finding = Finding(window, caption);
