@@ -452,11 +452,23 @@ void CRegionsWindow::GoToObject()
 
 void CRegionsWindow::FindInTree()
 {
-    CTreeItem* item = m_Tree->FindItem(CUniString(m_SearchBox->text()));
-    if (!item)
+    const QString id = m_SearchBox->text();
+    CTreeItem* item = m_Tree->FindItem(CUniString(id));
+    m_NoMatch->setText(item ? QString() : QStringLiteral("No object has the id \"%1\"").arg(id));
+    m_NoMatch->setVisible(!item);
+    if (item) {
+        m_Tree->setCurrentItem(item);
+        GoToObject();
         return;
-    m_Tree->setCurrentItem(item);
-    GoToObject();
+    }
+    // The object shown before is no answer to this id: neither the tree nor the view goes on
+    // showing it, where Delete would act on it.
+    if (m_Root)
+        m_Tree->setCurrentItem(m_Root);
+    if (CDocumentView* view = View(); view && !IsRunning()) {
+        const QScopedValueRollback<bool> picking(m_Picking, true);
+        view->SelectAll(false);
+    }
 }
 
 CRegion* CRegionsWindow::StartObject(CDocumentLayout* layout, int viewLevel)
@@ -495,6 +507,7 @@ void CRegionsWindow::FindText()
     if (!m_Search.GetLastFound().IsNull() && m_Search.GetLastFound().m_Type != viewLevel)
         m_Search.Clear();
     CRegion* start = StartObject(layout, viewLevel);
+    m_NoMatch->setText(QStringLiteral("No match found"));
     if (!start) {
         m_NoMatch->show();
         return;

@@ -23,8 +23,10 @@
 #include "layout/TextRegionInfo.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -475,6 +477,113 @@ TEST_F(GoToDoors, AFindingOfAPageBehindBringsThatPageForwardWithTheKeyboard)
         EXPECT_FALSE(b->GetDocument()->IsModified());
     }
     TestSupport::SaveGrab(Window(), QStringLiteral("GoToDoors_page_behind"));
+}
+
+// A finding whose object was deleted and brought back by an undo led nowhere, silently, from the
+// page behind as from its own: it finds the object again by its level and id. A finding whose
+// object is gone says so in the window and leaves both pages as they were.
+TEST_F(GoToDoors, AFindingFindsItsObjectAgainAfterAnUndoOrSaysThatItIsGone)
+{
+    CDocumentView* a = OpenDoorsPage(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    QMdiSubWindow* windowA = ActiveChild();
+    CDocumentView* b = OpenDoorsPage(QStringLiteral("b"));
+    ASSERT_NE(b, nullptr);
+    QMdiSubWindow* windowB = ActiveChild();
+    CDocumentLayout* layoutA = a->GetDocument()->GetDocumentLayout();
+    const auto r2 = [layoutA] {
+        return layoutA->FindRegion(CRegion::TYPE_LAYOUT_REGION, CUniString("r2"));
+    };
+    m_Frame->GetMdiArea()->setActiveSubWindow(windowA);
+    CValidationWindow* findings = Validated(a);
+    ASSERT_NE(findings, nullptr);
+    QTreeWidget* tree = findings->GetResultTree();
+    auto* status = findings->findChild<QPlainTextEdit*>(QStringLiteral("edit_1024"));
+    for (Trigger trigger : {Trigger::DoubleClick, Trigger::Return, Trigger::KeypadEnter}) {
+        SCOPED_TRACE(TriggerName(trigger));
+        // Gone to, deleted in its page and undone there.
+        ASSERT_TRUE(Choose(tree, Finding(findings, "r2")));
+        Go(tree, tree->currentItem(), trigger);
+        ASSERT_TRUE(KeyboardInView(a));
+        ExpectFollowingKey(a, Following::Delete, "r2");
+        ASSERT_NE(r2(), nullptr);
+
+        QApplication::setActiveWindow(Window());
+        m_Frame->GetMdiArea()->setActiveSubWindow(windowB);
+        b->setFocus();
+        a->SelectAll(false);
+        ASSERT_TRUE(Choose(tree, Finding(findings, "r2")));
+        Go(tree, tree->currentItem(), trigger);
+        EXPECT_EQ(m_Frame->GetMdiArea()->activeSubWindow(), windowA);
+        ASSERT_TRUE(KeyboardInView(a));
+        const std::unique_ptr<std::vector<CRegion*>> selected = a->GetSelectedRegions();
+        EXPECT_EQ(*selected, std::vector<CRegion*>{r2()});
+        EXPECT_EQ(SelectedIds(b), std::vector<CUniString>{});
+    }
+
+    m_Prompts.ExpectDeleteChoice(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    ASSERT_EQ(r2(), nullptr);
+    m_Frame->GetMdiArea()->setActiveSubWindow(windowB);
+    for (Trigger trigger : {Trigger::DoubleClick, Trigger::Return, Trigger::KeypadEnter}) {
+        SCOPED_TRACE(std::string(TriggerName(trigger)) + ", object gone");
+        ASSERT_TRUE(Choose(tree, Finding(findings, "r2")));
+        status->clear();
+        Go(tree, tree->currentItem(), trigger);
+        QTest::qWait(20);
+        EXPECT_EQ(status->toPlainText(), QStringLiteral("The object r2 no longer exists. Validate "
+                                                        "again for findings of the page as it is "
+                                                        "now."));
+        EXPECT_EQ(QApplication::activeWindow(), findings);
+        EXPECT_EQ(m_Frame->GetMdiArea()->activeSubWindow(), windowB);
+        EXPECT_EQ(a->GetSelectionCount(), 0);
+        EXPECT_EQ(layoutA->GetRegionCount(), 2);
+    }
+    TestSupport::SaveGrab(findings, QStringLiteral("GoToDoors_finding_gone"));
+    EXPECT_TRUE(m_Prompts.AllAnswered());
+}
+
+// "Find region" with an id that names nothing said nothing, and the tree went on showing the
+// object found before, selected in the view, where Delete deleted it. The window says that no
+// object has the id, and neither the tree nor the view shows an object any more.
+TEST_F(GoToDoors, AnIdThatNamesNothingSaysSoAndLeavesNoObjectChosen)
+{
+    CDocumentView* view = OpenDoorsPage(QStringLiteral("doors"));
+    ASSERT_NE(view, nullptr);
+    auto* regions = ShownActive<CRegionsWindow>(32807);
+    ASSERT_NE(regions, nullptr);
+    auto* box = regions->findChild<QLineEdit*>(QStringLiteral("searchBox"));
+    auto* message = regions->findChild<QLabel*>(QStringLiteral("noMatch"));
+    const auto find = [regions, box](const char* id) {
+        QApplication::setActiveWindow(regions);
+        ASSERT_TRUE(Focus(box));
+        box->setText(QLatin1String(id));
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    find("r2");
+    ASSERT_TRUE(KeyboardInView(view));
+    ASSERT_EQ(SelectedIds(view), std::vector<CUniString>{CUniString("r2")});
+    EXPECT_FALSE(message->isVisible());
+
+    find("nosuch_id_zz");
+    QTest::qWait(20);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), QStringLiteral("No object has the id \"nosuch_id_zz\""));
+    EXPECT_EQ(regions->GetTree()->currentItem(), regions->GetTree()->topLevelItem(0));
+    EXPECT_EQ(view->GetSelectionCount(), 0);
+    EXPECT_TRUE(box->hasFocus());
+    TestSupport::SaveGrab(regions, QStringLiteral("GoToDoors_no_such_id"));
+    // Delete where the keyboard is, and in the view, deletes nothing.
+    QTest::keyClick(box, Qt::Key_Delete);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Document()->GetDocumentLayout()->GetRegionCount(), 3);
+    EXPECT_FALSE(Document()->IsModified());
+
+    find("r3");
+    ASSERT_TRUE(KeyboardInView(view));
+    EXPECT_EQ(SelectedIds(view), std::vector<CUniString>{CUniString("r3")});
+    EXPECT_FALSE(message->isVisible());
+    EXPECT_TRUE(m_Prompts.AllAnswered());
 }
 
 // Quick Open (its command and its key, the proposal taken with Return) leaves the keyboard in the
