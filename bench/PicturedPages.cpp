@@ -58,9 +58,12 @@ std::vector<CPage> ReadCorpusPages(bool sauvola)
         if (loaded != nullptr) {
             // A bi-level page is binarised as the grey page of its two values.
             std::unique_ptr<Ostrel::COpenCvImage> grey;
-            if (loaded->GetMat().type() == CV_8UC1)
+            if (dynamic_cast<const Ostrel::COpenCvBiLevelImage*>(loaded.get()) != nullptr) {
+                cv::Mat values;
+                loaded->GetMat().convertTo(values, CV_8U, 255.0 / loaded->GetWhiteValue());
                 grey.reset(Ostrel::COpenCvImage::CreateFromMat(Ostrel::COpenCvImage::KIND_GREY,
-                                                               loaded->GetMat().clone(), false));
+                                                               values, false));
+            }
             const Ostrel::COpenCvImage* source = grey != nullptr ? grey.get() : loaded.get();
             bits.reset(sauvola
                            ? Ostrel::SauvolaBinarize(source, nullptr, SAUVOLA_K, SAUVOLA_WINDOW)
