@@ -224,8 +224,13 @@ void CFlexLineClusterAlgorithm::DoRun()
         row.scored = INT_MAX;
         scoreRest(key);
     };
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < n; ++k) {
+        if (m_Segmenter->HasStopSignal()) {
+            giveBack();
+            return;
+        }
         scoreRow(k);
+    }
 
     int start = 0;
     int merges = 0;
