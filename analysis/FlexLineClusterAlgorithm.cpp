@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <queue>
 #include <vector>
 
 namespace Ostrel {
@@ -25,10 +27,14 @@ struct CPartner
 };
 
 // The scored partners of one line, by key, and what a pass needs of them: the first partner
-// scoring above the pass-ending threshold, and the best score with its first partner.
+// scoring above the pass-ending threshold, and the best score with its first partner. A row is
+// scored in key order only up to its first partner above that threshold, as a pass merges that
+// pair before it looks at any best score: the partners are known for the keys up to scored, and
+// the rest is scored when that partner is gone.
 struct CRow
 {
     std::vector<CPartner> partners;
+    int scored = INT_MAX;
     int firstEnding = -1;
     double best = 0.0;
     int bestKey = -1;
@@ -48,8 +54,13 @@ struct CRow
         }
     }
 
+    // True when the partners past scored are to be scored: the known ones hold no ending.
+    bool Unfinished() const { return scored != INT_MAX && firstEnding < 0; }
+
     void Remove(int key)
     {
+        if (key > scored)
+            return;
         auto it = std::lower_bound(partners.begin(), partners.end(), key,
                                    [](const CPartner& p, int k) { return p.key < k; });
         if (it != partners.end() && it->key == key)
@@ -59,6 +70,8 @@ struct CRow
     // Inserts or replaces the partner; a score of 0 or less removes it.
     void Set(int key, double score)
     {
+        if (key > scored)
+            return;
         auto it = std::lower_bound(partners.begin(), partners.end(), key,
                                    [](const CPartner& p, int k) { return p.key < k; });
         const bool present = it != partners.end() && it->key == key;
@@ -115,28 +128,51 @@ void CFlexLineClusterAlgorithm::DoRun()
     double width = 0.0;
     double coefficient = 0.0;
     bool bounded = true;
-    int tallest = 0;
     for (const CFlexTextLine* l : boxes) {
         bounded = bounded && l->HasBoundedReach();
         width = std::max(width, l->GetAverageComponentWidthOfRegion());
         coefficient = std::max(coefficient, l->GetXDistanceScoreCoeff());
-        tallest = std::max(tallest, l->GetHeight());
     }
+    // The reach grows with the heights of both lines. The grid is searched as far as a line of
+    // up to TALL_HEIGHTS mean component heights reaches, and the few taller lines (a picture's
+    // or a stain's pieces merged) are looked at one by one: searched as far as the tallest line
+    // reaches, every line beside a picture would have most of the region in reach.
+    constexpr double TALL_HEIGHTS = 4.0;
+    const int tall =
+        int(std::clamp(TALL_HEIGHTS * m_Map->GetAverageComponentHeightOfRegion(), 1.0, 1.0e6));
+    std::vector<int> tallLines;
+    std::vector<bool> listedTall(std::size_t(n), false);
+    const auto noteHeight = [&](int key) {
+        if (line(key).GetHeight() > tall && !listedTall[std::size_t(key)]) {
+            listedTall[std::size_t(key)] = true;
+            tallLines.push_back(key);
+        }
+    };
+    for (int k = 0; k < n; ++k)
+        noteHeight(k);
     std::vector<int> found;
-    // The living lines that may score with the key's line, in key order.
+    // The living lines that may score with the key's line, once each, in no particular order.
     const auto candidates = [&](int key) {
         found.clear();
         const CFlexTextLine& l = line(key);
-        const double reach = width + (l.GetHeight() + tallest + width) * coefficient;
+        const double reach = width + (l.GetHeight() + tall + width) * coefficient;
         const int margin = bounded && reach < 1.0e9
                                ? int(reach) + 2 * CFlexTextLine::DIST_LINE_SEGMENTS
                                : 2000000000;
         const auto clamp = [](long long v) {
             return int(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2));
         };
-        grid.Find(clamp(static_cast<long long>(l.GetLeft()) - margin), l.GetTop(),
-                  clamp(static_cast<long long>(l.GetRight()) + margin), l.GetBottom(), found);
-        std::sort(found.begin(), found.end());
+        const int left = clamp(static_cast<long long>(l.GetLeft()) - margin);
+        const int right = clamp(static_cast<long long>(l.GetRight()) + margin);
+        grid.Find(left, l.GetTop(), right, l.GetBottom(), found);
+        std::erase_if(tallLines, [&](int k) { return !alive[std::size_t(k)]; });
+        for (int k : tallLines) {
+            const CFlexTextLine& t = line(k);
+            const bool rows = t.GetTop() <= l.GetBottom() && l.GetTop() <= t.GetBottom();
+            // Those whose boxes meet the searched rectangle the grid has found.
+            if (rows && (t.GetRight() < left || t.GetLeft() > right))
+                found.push_back(k);
+        }
     };
     const auto score = [&](int a, int b) {
         const CFlexTextLine& first = line(a);
@@ -148,29 +184,67 @@ void CFlexLineClusterAlgorithm::DoRun()
     };
 
     std::vector<CRow> rows(static_cast<std::size_t>(n));
-    const auto scoreRow = [&](int key) {
+    // The rows with a partner above the ending threshold, smallest key first; an entry is
+    // checked when it comes up, as a row may have lost that partner since.
+    std::priority_queue<int, std::vector<int>, std::greater<int>> endingRows;
+    const auto summarise = [&](int key) {
         CRow& row = rows[std::size_t(key)];
-        row.partners.clear();
+        row.Summarise(ending);
+        if (row.firstEnding >= 0)
+            endingRows.push(key);
+    };
+    // Scores the row's partners past the keys it knows, up to the first above the ending
+    // threshold. A line among many in reach (a picture's pieces) would otherwise score all of
+    // them after each of its merges, though the pass only takes that first one.
+    const auto scoreRest = [&](int key) {
+        CRow& row = rows[std::size_t(key)];
+        const int from = std::max(row.scored == INT_MAX ? key : row.scored, key);
+        row.scored = INT_MAX;
         candidates(key);
-        for (int other : found) {
-            if (other <= key)
-                continue;
+        // Taken in key order from a heap: the walk mostly ends long before the last.
+        std::erase_if(found, [&](int other) { return other <= from; });
+        std::make_heap(found.begin(), found.end(), std::greater<int>());
+        while (!found.empty()) {
+            std::pop_heap(found.begin(), found.end(), std::greater<int>());
+            const int other = found.back();
+            found.pop_back();
             const double s = score(key, other);
             if (s > 0.0)
                 row.partners.push_back(CPartner{other, s});
+            if (s > ending) {
+                row.scored = other;
+                break;
+            }
         }
-        row.Summarise(ending);
+        summarise(key);
     };
-    for (int k = 0; k < n; ++k)
+    const auto scoreRow = [&](int key) {
+        CRow& row = rows[std::size_t(key)];
+        row.partners.clear();
+        row.scored = INT_MAX;
+        scoreRest(key);
+    };
+    for (int k = 0; k < n; ++k) {
+        if (m_Segmenter->HasStopSignal()) {
+            giveBack();
+            return;
+        }
         scoreRow(k);
+    }
 
     int start = 0;
     int merges = 0;
+    std::vector<int> unfinished;
     for (;;) {
         if (m_Segmenter->HasStopSignal()) {
             giveBack();
             return;
         }
+        while (!endingRows.empty()
+               && (endingRows.top() < start || !alive[std::size_t(endingRows.top())]
+                   || rows[std::size_t(endingRows.top())].firstEnding < 0))
+            endingRows.pop();
+        const int firstEndingRow = endingRows.empty() ? -1 : endingRows.top();
         double best = 0.0;
         int pairI = -1;
         int pairJ = -1;
@@ -195,6 +269,9 @@ void CFlexLineClusterAlgorithm::DoRun()
             }
             if (best < minimum)
                 start = k + 1;
+            else if (firstEndingRow > k)
+                // No row up to that one ends the pass, and start stays: its row is the pair.
+                k = firstEndingRow - 1;
         }
         if (pairI < 0)
             break;
@@ -205,7 +282,7 @@ void CFlexLineClusterAlgorithm::DoRun()
         alive[std::size_t(pairJ)] = false;
         rows[std::size_t(pairJ)] = CRow();
         grid.Insert(pairI, line(pairI));
-        tallest = std::max(tallest, line(pairI).GetHeight());
+        noteHeight(pairI);
         ++merges;
         CSegmenter::Debug(".");
         if (merges >= n)
@@ -214,6 +291,7 @@ void CFlexLineClusterAlgorithm::DoRun()
         // Only the scores against the merged line change, and the removed line's go. Every line
         // that listed either of the two lies within reach of the merged line's box.
         candidates(pairI);
+        unfinished.clear();
         for (int k : found) {
             if (k < start || k == pairI)
                 continue;
@@ -221,14 +299,18 @@ void CFlexLineClusterAlgorithm::DoRun()
             if (k < pairI) {
                 row.Remove(pairJ);
                 row.Set(pairI, score(k, pairI));
-                row.Summarise(ending);
+                summarise(k);
             } else if (k < pairJ) {
                 const std::size_t before = row.partners.size();
                 row.Remove(pairJ);
                 if (row.partners.size() != before)
-                    row.Summarise(ending);
+                    summarise(k);
             }
+            if (row.Unfinished())
+                unfinished.push_back(k);
         }
+        for (int k : unfinished)
+            scoreRest(k);
         if (pairI >= start)
             scoreRow(pairI);
     }

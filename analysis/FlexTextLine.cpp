@@ -258,8 +258,25 @@ double CFlexTextLine::CalculateMatchScore(const SmartPtr<CFlexTextLine>& otherLi
             return CalculateMatchScore(mine->first, mine->second, theirs->first, theirs->second);
     }
     double best = 0.0;
+    // A segment outside the other line's rows, or beyond the reach of its columns, scores 0
+    // against all of it, which ends no walk when this threshold is not negative: the tall
+    // segments of a picture's pieces are passed by without a search of the other's segments.
+    const bool passOver = m_ImmediateMergeThreshold >= 0.0 && b.m_ImmediateMergeThreshold >= 0.0
+                          && b.HasBoundedReach();
+    const int otherLeft = Column(b.m_X1);
+    const int otherRight = Column(b.m_X2);
     const auto visit = [&](const SegmentMap::value_type& entry) {
-        const double score = b.CalculateMatchScore(entry.first, entry.second);
+        const CLineSegment& segment = entry.second;
+        if (passOver) {
+            if (segment.GetEnd() < b.m_Y1 || segment.GetStart() > b.m_Y2)
+                return false;
+            int low = 0;
+            int high = 0;
+            if (b.Window(entry.first, entry.first, segment.GetLength() + heightB, low, high)
+                && (high < otherLeft || low > otherRight))
+                return false;
+        }
+        const double score = b.CalculateMatchScore(entry.first, segment);
         if (score > best)
             best = score;
         return score > m_ImmediateMergeThreshold;

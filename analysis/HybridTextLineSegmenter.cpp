@@ -135,6 +135,9 @@ void CHybridTextLineSegmenter::Segment()
     // single region gets no thread of its own to start and to warm up.
     const auto lastText = std::find_if(regions.rbegin(), regions.rend(), isText);
     for (CRegion* object : regions) {
+        // A stopped run starts no more regions; the workers running see the signal too.
+        if (HasStopSignal())
+            break;
         int index = -1;
         for (int i = 0; i < regionCount; ++i) {
             if (layout->GetRegion(i) == object)

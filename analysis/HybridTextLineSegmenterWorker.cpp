@@ -209,6 +209,8 @@ void CHybridTextLineSegmenterWorker::Work()
         const int filtered = FilterNoise(data.components._UnsafeGetConventionalPointer());
         if (filtered > 0)
             CSegmenter::Debug("  Filtered %d noise components\n", filtered);
+        if (Stopped())
+            return;
         // The edges are found before the components too tall for a line go, as these may be
         // pieces of an edge.
         const double tallLimit = TALL_HEIGHTS * data.h;
@@ -246,9 +248,13 @@ void CHybridTextLineSegmenterWorker::Work()
             return;
 
         AttachDotsAndCommas(data);
+        if (Stopped())
+            return;
         const int joined = JoinContainedLines(data);
         if (joined > 0)
             CSegmenter::Debug("  Joined %d lines lying within wider lines\n", joined);
+        if (Stopped())
+            return;
         const int dropped = RemoveLinesWithoutText(data);
         if (dropped > 0)
             CSegmenter::Debug("  Dropped %d lines that are no text\n", dropped);
@@ -341,6 +347,8 @@ void CHybridTextLineSegmenterWorker::Split(CRunData& data)
         bool found = false;
         std::vector<SmartPtr<CFlexTextLine>> setAside;
         for (int i = 0; i < map.GetLineCount();) {
+            if (Stopped())
+                return;
             SmartPtr<CFlexTextLine> line = map.GetLine(i);
             if (line->GetComponentCount() <= minCount
                 || !(line->GetAverageSegmentHeight() * undersegmentation
@@ -528,7 +536,7 @@ void CHybridTextLineSegmenterWorker::AttachNoiseLines(CRunData& data)
     const double h = data.h;
     const double threshold = m_Segmenter->GetParamSmallComponentAreaThreshold();
     const double maxDist = m_Segmenter->GetParamMaxDotDistCoeff();
-    for (int i = 0; i < map.GetLineCount();) {
+    for (int i = 0; i < map.GetLineCount() && !Stopped();) {
         SmartPtr<CFlexTextLine> line = map.GetLine(i);
         if (!(line->GetAverageComponentArea() < threshold)) {
             ++i;
@@ -558,7 +566,7 @@ void CHybridTextLineSegmenterWorker::AttachDotsAndCommas(CRunData& data)
     const double heightDiff = m_Segmenter->GetParamDotLineHeightDiffCoeff();
     const double commaThreshold = m_Segmenter->GetParamMinMergeThreshold()
                                   * m_Segmenter->GetParamCommaMinMergeThresholdFact();
-    for (int i = 0; i < map.GetLineCount();) {
+    for (int i = 0; i < map.GetLineCount() && !Stopped();) {
         SmartPtr<CFlexTextLine> line = map.GetLine(i);
         if (!(line->GetComponentCount() <= 2 || line->GetAverageSegmentHeight() < dotHeight * h)) {
             ++i;
@@ -616,7 +624,7 @@ int CHybridTextLineSegmenterWorker::JoinContainedLines(CRunData& data)
     CFlexTextLineMap& map = *data.map;
     const auto width = [](const CFlexTextLine& l) { return l.GetRight() - l.GetLeft() + 1; };
     int joined = 0;
-    for (int i = map.GetLineCount() - 1; i >= 0; --i) {
+    for (int i = map.GetLineCount() - 1; i >= 0 && !Stopped(); --i) {
         const CFlexTextLine& line = *map.GetLine(i)._UnsafeGetConventionalPointer();
         double best = CONTAINED_SHARE * double(width(line)) * line.GetHeight();
         int into = -1;
@@ -680,7 +688,17 @@ void CHybridTextLineSegmenterWorker::CreateTextLines(CRunData& data, CTextRegion
     CSegmenter::Debug("Creating final text lines (%d)", map.GetLineCount());
     std::vector<std::unique_ptr<CIntervalRepresentation>> madeLines;
     std::vector<CIntervalRepresentation*> madeAreas;
+    std::vector<CTextLine*> added;
     for (int i = 0; i < map.GetLineCount(); ++i) {
+        if (Stopped()) {
+            // A stopped run leaves the region's lines as they were.
+            SmartPtr<CSingleLock> deletion = m_Segmenter->LockDocument();
+            for (CTextLine* textLine : added)
+                info->DeleteTextLine(textLine, false);
+            m_Segmenter->ReleaseDocument(deletion);
+            CSegmenter::Debug("\n");
+            return;
+        }
         SmartPtr<CFlexTextLine> line = map.GetLine(i);
         SmartPtr<CSingleLock> lock = m_Segmenter->LockDocument();
         CTextLine* textLine = info->AddTextLine();
@@ -718,6 +736,7 @@ void CHybridTextLineSegmenterWorker::CreateTextLines(CRunData& data, CTextRegion
             // Onto the page before others may read the outline.
             outline->Move(data.left, data.top);
             outline->SetSynchronized(false);
+            added.push_back(textLine);
         } else {
             SmartPtr<CSingleLock> deletion = m_Segmenter->LockDocument();
             info->DeleteTextLine(textLine, false);

@@ -37,6 +37,7 @@
 #include "bench/FairRun.h"
 #include "bench/LinePages.h"
 #include "bench/LineScores.h"
+#include "bench/PicturedPages.h"
 #include "bench/RatioReporter.h"
 #include "bench/SmallTextPages.h"
 #include "foundation/UniString.h"
@@ -423,6 +424,63 @@ void PrintTruthTable(const CRatioReporter& reporter, const std::vector<std::stri
         MAX_EDGE_LINES);
 }
 
+// The pictured pages: the time follows the text, not the pictures. Printed pages beside a large
+// picture and every real page of the corpus binarised by Otsu's and by Sauvola's method, each as
+// one region around the whole page, with fewer repetitions: before the mending the worst took
+// tens of seconds a run.
+constexpr int PICTURED_REPETITIONS = 3;
+
+const std::vector<CBenchPage>& PicturedPages()
+{
+    static const std::vector<CBenchPage> pages = [] {
+        std::vector<CBenchPage> made;
+        unsigned seed = 31;
+        for (PictureTextures::EPicture picture : PictureTextures::PICTURES)
+            made.push_back(MakeBilevel(LinePages::RenderPictured(picture, ++seed),
+                                       PICTURED_REPETITIONS, 0));
+        for (bool sauvola : {false, true})
+            for (CPage& page : LinePages::ReadCorpusPages(sauvola))
+                made.push_back(MakeBilevel(std::move(page), PICTURED_REPETITIONS, 0));
+        return made;
+    }();
+    return pages;
+}
+
+// A digest of the line boxes, to tell at a glance whether two builds found the same lines.
+unsigned LinesDigest(const std::vector<CBox>& lines)
+{
+    unsigned digest = 2166136261u;
+    for (const CBox& b : lines)
+        for (int v : {b.x1, b.y1, b.x2, b.y2})
+            digest = (digest ^ unsigned(v)) * 16777619u;
+    return digest;
+}
+
+// Per pictured case: the engine's lines and ours, the medians of both times, their ratio against
+// the goal, whether both thread counts gave the same lines, and the digest of ours.
+void PrintPicturedTable(const CRatioReporter& reporter, const std::vector<std::string>& cases)
+{
+    std::printf("\nPictured pages, one page-sized region each; times are medians in ms\n");
+    std::printf("%-58s %9s %7s %10s %10s %12s %5s %9s %8s\n", "case", "tesseract", "own(1)",
+                "own(1) ms", "tess ms", "time/tess(1)", "1 = 3", "digest", "goal");
+    for (const std::string& name : cases) {
+        const auto own1 = g_Lines.find(name + "/1");
+        const auto own3 = g_Lines.find(name + "/3");
+        const auto tess = g_Lines.find(name + "/tesseract");
+        if (own1 == g_Lines.end() || tess == g_Lines.end())
+            continue;
+        const double t1 = reporter.Counter(name + "/threads/manual_time", "1");
+        const double tt = reporter.Time(name + "/tesseract/real_time");
+        const double ratio = tt > 0 ? t1 / tt : 0.0;
+        const bool same = own3 != g_Lines.end() && SameLines(own1->second, own3->second);
+        std::printf("%-58s %9d %7d %10.0f %10.0f %12.2f %5s %08x %8s\n", name.c_str(),
+                    int(tess->second.size()), int(own1->second.size()), t1, tt, ratio,
+                    same ? "yes" : "NO", LinesDigest(own1->second),
+                    Verdict(ratio <= MAX_TIME_PER_ENGINE));
+    }
+    std::printf("goal: time/tess(1) <= %.0f\n", MAX_TIME_PER_ENGINE);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -455,11 +513,22 @@ int main(int argc, char** argv)
                 ->UseRealTime();
         }
     }
+    std::vector<std::string> pictured;
+    for (const CBenchPage& page : PicturedPages()) {
+        const std::string name = CaseName(page.page, false);
+        pictured.push_back(name);
+        timed(benchmark::RegisterBenchmark((name + "/threads").c_str(), Segmenter, &page, false))
+            ->UseManualTime()
+            ->Repetitions(page.repetitions);
+        timed(benchmark::RegisterBenchmark((name + "/tesseract").c_str(), Tesseract, &page, false))
+            ->UseRealTime();
+    }
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintFairness();
     PrintEngineTable(reporter, cases);
     PrintTruthTable(reporter, cases);
+    PrintPicturedTable(reporter, pictured);
     benchmark::Shutdown();
     return 0;
 }

@@ -247,8 +247,9 @@ void NaiveCluster(CFlexTextLineMap& map, const CHybridTextLineSegmenter& segment
     }
 }
 
-// Rows of letter-like boxes with dots, accents, specks and a few tall ones.
-std::vector<std::array<int, 4>> RandomPage(unsigned seed)
+// Rows of letter-like boxes with dots, accents, specks and a few tall ones; pictured, beside a
+// patch of blotches of every size, which merge into lines many times taller than the text.
+std::vector<std::array<int, 4>> RandomPage(unsigned seed, bool pictured)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> die(0, 99);
@@ -269,6 +270,12 @@ std::vector<std::array<int, 4>> RandomPage(unsigned seed)
             x += width + 2 + die(random) % (kind < 20 ? 25 : 6);
         }
     }
+    // Far enough right of the rows that only lines grown tall reach them.
+    for (int k = 0; pictured && k < 250; ++k) {
+        const int x = 800 + die(random) * 3;
+        const int y = die(random) * 3;
+        boxes.push_back({x, y, x + die(random) % 30, y + (die(random) % 4 == 0 ? 100 : 12)});
+    }
     std::shuffle(boxes.begin(), boxes.end(), random);
     return boxes;
 }
@@ -285,9 +292,10 @@ TEST_F(FlexTextLineTest, ClusteringMergesAsAFullScanWould)
         segmenter.SetParamImmediateMergeThreshold(t.immediate);
         segmenter.SetParamMinMergeThreshold(t.minimum);
         for (unsigned seed = 1; seed <= 8; ++seed) {
+            const bool pictured = seed > 5;
             CFlexTextLineMap fast(6.0, 14.0);
             CFlexTextLineMap naive(6.0, 14.0);
-            for (const auto& b : RandomPage(seed)) {
+            for (const auto& b : RandomPage(seed, pictured)) {
                 CConnectedComponent* c = boxes.Add(b[0], b[1], b[2], b[3]);
                 for (CFlexTextLineMap* map : {&fast, &naive}) {
                     SmartPtr<CFlexTextLine> line(new CFlexTextLine(6.0, 14.0, &segmenter));
@@ -299,7 +307,7 @@ TEST_F(FlexTextLineTest, ClusteringMergesAsAFullScanWould)
             clustering.Run();
             NaiveCluster(naive, segmenter);
             ASSERT_EQ(fast.GetLineCount(), naive.GetLineCount()) << seed;
-            EXPECT_LT(fast.GetLineCount(), 60) << seed;
+            EXPECT_LT(fast.GetLineCount(), pictured ? 120 : 60) << seed;
             for (int i = 0; i < fast.GetLineCount(); ++i) {
                 SmartPtr<CFlexTextLine> a = fast.GetLine(i);
                 SmartPtr<CFlexTextLine> b = naive.GetLine(i);

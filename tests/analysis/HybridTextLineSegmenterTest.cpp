@@ -5,6 +5,7 @@
 #include "analysis/HybridTextLineSegmenterWorker.h"
 #include "analysis/RenderedPage.h"
 #include "bench/LineScores.h"
+#include "bench/PictureTextures.h"
 #include "bench/SmallTextPages.h"
 #include "foundation/ParameterMap.h"
 #include "layout/DocumentChangeListener.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -716,6 +718,98 @@ TEST_F(HybridTextLineSegmenterTest, PrintFarThinnerThanTheTextMakesNoLine)
                 found = found || Contains(BoxOf(Text(region)->GetTextLine(i)), line);
             EXPECT_TRUE(found) << ToString(line);
         }
+    }
+}
+
+// Lines of text beside a picture of the given kind, all in one region around the page; the
+// printed boxes of the lines.
+std::vector<Box> PrintBesideAPicture(CRenderedPage& page, PictureTextures::EPicture picture)
+{
+    cv::Mat pixels = page.image->GetMat();
+    PictureTextures::MakePicture(picture, cv::Size(560, 540), 7)
+        .copyTo(pixels(cv::Rect(20, 20, 560, 540)));
+    std::vector<Box> printed;
+    for (int row = 0; row < 9; ++row)
+        printed.push_back(page.Print("lines of text beside it", 640, 70 + 55 * row));
+    return printed;
+}
+
+TEST_F(HybridTextLineSegmenterTest, TheLinesBesideAPictureAreFoundInTheirRowsApartFromIt)
+{
+    // Beside the picture's pieces the region's mean component is small, and a line may come out
+    // in words; but every printed line is found from end to end in its own rows, joined neither
+    // to the picture nor to another line.
+    for (PictureTextures::EPicture picture : PictureTextures::PICTURES) {
+        CRenderedPage page(1060, 580);
+        const std::vector<Box> printed = PrintBesideAPicture(page, picture);
+        CLayoutRegion* region = page.AddRegion("page", 0, 0, 1059, 579);
+        SegmentRegion(page, region);
+        for (const Box& line : printed) {
+            const Box band{line.left - 5, line.top - 5, line.right + 5, line.bottom + 5};
+            int left = INT_MAX;
+            int right = INT_MIN;
+            for (int i = 0; i < Text(region)->GetTextLineCount(); ++i) {
+                const Box found = BoxOf(Text(region)->GetTextLine(i));
+                if (found.right < line.left || found.left > line.right
+                    || found.bottom < line.top || found.top > line.bottom)
+                    continue;
+                EXPECT_TRUE(Contains(band, found))
+                    << PictureTextures::PictureName(picture) << " " << ToString(found);
+                left = std::min(left, found.left);
+                right = std::max(right, found.right);
+            }
+            EXPECT_LE(left, line.left) << PictureTextures::PictureName(picture);
+            EXPECT_GE(right, line.right) << PictureTextures::PictureName(picture);
+        }
+    }
+}
+
+// Holds the worker when it adds its first text line until the test has sent the stop signal.
+class CLineHold : public CDocumentChangeListener
+{
+public:
+    void DocumentRegionAdded(CRegion* object) override
+    {
+        if (object->GetTypeId() != CRegion::TYPE_TEXT_LINE || reached.exchange(true))
+            return;
+        while (!released.load())
+            std::this_thread::yield();
+    }
+    void DocumentRegionRemoved(CRegion*) override {}
+    void DocumentLayoutDeleted(CDocumentLayout*) override {}
+
+    std::atomic<bool> reached{false};
+    std::atomic<bool> released{false};
+};
+
+TEST_F(HybridTextLineSegmenterTest, ARunStoppedAtAnyStageEndsAndLeavesTheLinesAsTheyWere)
+{
+    // Stopped from this thread, as the editor stops it, when the progress shows the region's
+    // image cut out (9), its components clustered (56), or when the worker adds its first line.
+    constexpr int MAKING_LINES = -1;
+    for (int stage : {9, 56, MAKING_LINES}) {
+        CRenderedPage page(1060, 580);
+        PrintBesideAPicture(page, PictureTextures::EPicture::PHOTOGRAPH);
+        CLayoutRegion* region = page.AddRegion("page", 0, 0, 1059, 579);
+        CTextLine* kept = Text(region)->AddTextLine();
+        CLineHold hold;
+        page.layout->AddListener(&hold);
+        CHybridTextLineSegmenter segmenter;
+        segmenter.SetDocumentLayout(page.layout);
+        segmenter.SetImage(page.image);
+        segmenter.SetRegionToProcess(region);
+        segmenter.RunAsync();
+        while (stage == MAKING_LINES ? !hold.reached.load() : segmenter.GetProgress() < stage)
+            std::this_thread::yield();
+        segmenter.SendStopSignal();
+        hold.released = true;
+        while (segmenter.IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        page.layout->RemoveListener(&hold);
+        EXPECT_TRUE(segmenter.IsSuccess()) << stage;
+        EXPECT_LT(segmenter.GetProgress(), 98) << stage;
+        ASSERT_EQ(Text(region)->GetTextLineCount(), 1) << stage;
+        EXPECT_EQ(Text(region)->GetTextLine(0), kept) << stage;
     }
 }
 
