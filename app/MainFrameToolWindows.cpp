@@ -11,6 +11,7 @@
 #include "dialogs/objects/TextDialog.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
+#include "platform/gui/FramedOnScreen.h"
 
 #include <QMdiArea>
 #include <QScreen>
@@ -141,6 +142,8 @@ CToolWindow* CMainFrame::ShowToolWindow(ToolWindowKind kind)
         if (!frame.isNull() && frame != remembered.marginsAdded(GetFrameMargins()))
             window->setGeometry(frame.marginsRemoved(GetFrameMargins()));
     }
+    if (!tool->GetWindow()->isVisible())
+        KeepFramedOnScreen(tool->GetWindow());
     tool->GetWindow()->show();
     return tool;
 }

@@ -7,6 +7,7 @@
 #include "document/ToolModes.h"
 #include "imaging/OpenCvImage.h"
 #include "layout/Region.h"
+#include "platform/gui/FramedOnScreen.h"
 #include "platform/gui/KeyboardHandOver.h"
 #include "platform/gui/TextFieldKeys.h"
 #include "validation/DocLayoutValidator.h"
@@ -297,26 +298,6 @@ CValidationWindow::CValidationWindow(CQuilloraView& view, CQuilloraDoc& document
         if (left && top)
             move(OnScreen(QPoint(*left, *top)));
     }
-    FitToScreen(parent);
-}
-
-void CValidationWindow::FitToScreen(const QWidget* parent)
-{
-    // At its own size on a small screen its buttons would lie below the screen's edge. No frame
-    // is known before the window shows: the main window's stands for it.
-    const QScreen* screen = this->screen();
-    if (!screen)
-        return;
-    QMargins frame;
-    if (const QWidget* main = parent ? parent->window() : nullptr; main && main->isVisible()) {
-        const QRect outer = main->frameGeometry();
-        const QRect inner = main->geometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    }
-    const QSize room = screen->availableGeometry().size().shrunkBy(frame);
-    setMinimumSize(minimumSize().boundedTo(room));
-    resize(size().boundedTo(room));
 }
 
 void CValidationWindow::UpdateTitle()
@@ -355,6 +336,9 @@ void CValidationWindow::ForgetLastChoices()
 
 void CValidationWindow::Open()
 {
+    // At its own size on a small screen its buttons would lie below the screen's edge.
+    if (!isVisible())
+        KeepFramedOnScreen(this);
     show();
     raise();
     activateWindow();

@@ -71,9 +71,6 @@ protected:
 private:
     // The stored place, moved onto the window's screen when it lies on none.
     QPoint OnScreen(QPoint place) const;
-    // Shrinks the window, not shown yet, to the screen with room for a frame; parent: the
-    // widget it opens over.
-    void FitToScreen(const QWidget* parent);
     void BuildRuleTree();
     QTreeWidgetItem* AddRule(QTreeWidgetItem* parent, const char* caption, const char* description,
                              int bit);

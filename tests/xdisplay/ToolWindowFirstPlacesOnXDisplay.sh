@@ -2,8 +2,8 @@
 # The tool windows' first places on a real X server (Xvfb with a window manager), at 1024 x 700
 # and 800 x 600, each under a fresh home folder: every tool window of the main frame and the
 # validation window lies whole, frame included, inside the part of the screen that windows may
-# use, when it is the only one open and when all of them open one after the other. Grabs of each
-# screen go to the screens folder.
+# use, when it is the only one open and when all of them open one after the other over the
+# maximised main window. Grabs of each screen go to the screens folder.
 #
 # Usage: ToolWindowFirstPlacesOnXDisplay.sh EDITOR SCREENS_FOLDER
 set -euo pipefail
@@ -89,12 +89,21 @@ close_window() {
 }
 
 # A fresh editor on a screen of the size with its sample page ready (the regions window, which
-# needs a ready page, has opened and closed again).
+# needs a ready page, has opened and closed again); with "maximised", its main window maximised,
+# where the window manager draws no borders round it.
 start_fresh() {
   screen=$1
   corner="$((${screen%x*} - 1)) $((${screen#*x} - 1))"
   start_x_session "$screen"
   start_editor
+  if [ "${2:-}" = maximised ]; then
+    local x y width
+    read -r x y width _ < <(frame "$main")
+    xdotool mousemove $((x + width / 2)) $((y + 5)) click --repeat 2 1
+    wait_for 10 sh -c "xwininfo -id $main | grep -q 'Width: ${screen%x*}'" || fail "the main window was not maximised"
+    # shellcheck disable=SC2086 # two numbers
+    xdotool mousemove $corner
+  fi
   wait_for_regions_window
   close_window "$regions"
 }
@@ -110,8 +119,8 @@ for size in 1024x700 800x600; do
   done
   stop_x_session
 
-  # All of them, opened one after the other and left open.
-  start_fresh "$size"
+  # All of them, opened one after the other and left open, over the maximised main window.
+  start_fresh "$size" maximised
   for entry in "${windows[@]}"; do
     open_window "$entry"
     check_on_screen "${entry%%|*} with the others" "$opened"
