@@ -317,8 +317,9 @@ private:
     // it takes) where that stays clear (ToolWindowPlacement.h), else at its first place; null
     // without a screen or a document area.
     QRect GetToolWindowFrame(QWidget* window, const QRect& remembered) const;
-    // The frame the window system puts round the main window, taken for the tool windows' too:
-    // none is known before a window shows.
+    // The frame the window system puts round the main window and the tool windows that show,
+    // the largest on each side, taken for a tool window about to show: none is known before a
+    // window shows.
     QMargins GetFrameMargins() const;
     CToolWindow* GetToolWindow(ToolWindowKind kind) const;
     // The tool window of the kind while it exists and shows, else null.

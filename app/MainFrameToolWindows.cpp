@@ -11,10 +11,13 @@
 #include "dialogs/objects/TextDialog.h"
 #include "document/QuilloraDoc.h"
 #include "document/QuilloraView.h"
+#include "platform/gui/FramedOnScreen.h"
 
 #include <QMdiArea>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace Ostrel {
 
@@ -139,6 +142,8 @@ CToolWindow* CMainFrame::ShowToolWindow(ToolWindowKind kind)
         if (!frame.isNull() && frame != remembered.marginsAdded(GetFrameMargins()))
             window->setGeometry(frame.marginsRemoved(GetFrameMargins()));
     }
+    if (!tool->GetWindow()->isVisible())
+        KeepFramedOnScreen(tool->GetWindow());
     tool->GetWindow()->show();
     return tool;
 }
@@ -169,8 +174,13 @@ QRect CMainFrame::GetFirstToolWindowFrame(QWidget* window, const std::set<QWidge
         window->adjustSize();
     const QMargins margins = GetFrameMargins();
     if (const QSize room = screen->availableGeometry().size().shrunkBy(margins);
-        window->size() != window->size().boundedTo(room))
+        window->size() != window->size().boundedTo(room)) {
+        // A window of a fixed size stays fixed, at the size that fits: its form scrolls.
+        if (window->minimumSize() == window->maximumSize())
+            window->setMaximumSize(window->maximumSize().boundedTo(room));
+        window->setMinimumSize(window->minimumSize().boundedTo(room));
         window->resize(window->size().boundedTo(room));
+    }
     // Shrunk, a window keeps at least half its size and what its layout needs.
     const QSize hint = window->minimumSizeHint();
     const QSize minimum = (hint.isValid() ? hint : window->size())
@@ -213,10 +223,24 @@ QMargins CMainFrame::GetFrameMargins() const
 {
     if (!m_Window || !m_Window->isVisible())
         return {};
-    const QRect frame = m_Window->frameGeometry();
-    const QRect inner = m_Window->geometry();
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const auto marginsOf = [](const QWidget* window) {
+        const QRect frame = window->frameGeometry();
+        const QRect inner = window->geometry();
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    };
+    // A maximised main window loses its borders: a tool window framed meanwhile tells them, and
+    // the largest frame keeps a window that fits with it on the screen.
+    QMargins margins = marginsOf(m_Window);
+    for (const auto& [kind, tool] : m_ToolWindows)
+        if (const QWidget* window = tool->GetWindow(); window->isVisible()) {
+            const QMargins own = marginsOf(window);
+            margins = QMargins(std::max(margins.left(), own.left()),
+                               std::max(margins.top(), own.top()),
+                               std::max(margins.right(), own.right()),
+                               std::max(margins.bottom(), own.bottom()));
+        }
+    return margins;
 }
 
 void CMainFrame::ShowPropertiesDialog()

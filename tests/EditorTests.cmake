@@ -84,4 +84,8 @@ if(NOT OSTREL_SANITIZE)
     COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/RememberedPlacesOnXDisplay.sh"
             "$<TARGET_FILE:quillora>" "${CMAKE_BINARY_DIR}/screens")
   set_tests_properties(RememberedPlacesOnXDisplay PROPERTIES TIMEOUT 180)
+  add_test(NAME ToolWindowFirstPlacesOnXDisplay
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/xdisplay/ToolWindowFirstPlacesOnXDisplay.sh"
+            "$<TARGET_FILE:quillora>" "${CMAKE_BINARY_DIR}/screens")
+  set_tests_properties(ToolWindowFirstPlacesOnXDisplay PROPERTIES TIMEOUT 420)
 endif()

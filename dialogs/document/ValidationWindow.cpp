@@ -8,6 +8,7 @@
 #include "imaging/OpenCvImage.h"
 #include "layout/DocumentLayout.h"
 #include "layout/Region.h"
+#include "platform/gui/FramedOnScreen.h"
 #include "platform/gui/KeyboardHandOver.h"
 #include "platform/gui/TextFieldKeys.h"
 #include "validation/DocLayoutValidator.h"
@@ -338,6 +339,9 @@ void CValidationWindow::ForgetLastChoices()
 
 void CValidationWindow::Open()
 {
+    // At its own size on a small screen its buttons would lie below the screen's edge.
+    if (!isVisible())
+        KeepFramedOnScreen(this);
     show();
     raise();
     activateWindow();

@@ -22,9 +22,13 @@ namespace {
 class StandInProperties : public CPropertiesDialog
 {
 public:
-    explicit StandInProperties(QWidget* parent) : m_Window(new QWidget(parent, Qt::Tool))
+    // fixed: the window's fixed size; none: resizable, 300 x 200.
+    StandInProperties(QWidget* parent, QSize fixed) : m_Window(new QWidget(parent, Qt::Tool))
     {
-        m_Window->resize(300, 200);
+        if (fixed.isValid())
+            m_Window->setFixedSize(fixed);
+        else
+            m_Window->resize(300, 200);
     }
     QWidget* GetWindow() override { return m_Window; }
     bool CloseStep() override
@@ -58,10 +62,11 @@ public:
     {
         if (kind != ToolWindowKind::Properties)
             return nullptr;
-        made.push_back(std::make_unique<StandInProperties>(parent));
+        made.push_back(std::make_unique<StandInProperties>(parent, fixed));
         return made.back().get();
     }
     std::vector<std::unique_ptr<StandInProperties>> made;
+    QSize fixed;
 };
 
 int IntParam(CParameterMap* map, int id)
@@ -106,6 +111,31 @@ TEST_F(ToolWindows, AWindowStoredOffTheScreenIsPlacedOnItAndItsPlaceIsStoredOnCl
     EXPECT_EQ(properties->closeSteps, 1);
     EXPECT_EQ(IntParam(m_Frame->GetUserSettings(), 10301), 120);
     EXPECT_EQ(IntParam(m_Frame->GetUserSettings(), 10302), 80);
+}
+
+// A window of a fixed size taller than the screen (a form that scrolls) opens whole on it, fixed
+// at the size that fits, the first time and from a stored place alike.
+TEST_F(ToolWindows, AFixedSizeWindowTallerThanTheScreenOpensFixedAtTheSizeThatFits)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored place" : "first place");
+        m_Frame.reset();
+        m_Factory.made.clear();
+        Start();
+        const QRect available = Window()->screen()->availableGeometry();
+        m_Factory.fixed = QSize(300, available.height() + 100);
+        m_Frame->SetToolWindowFactory(&m_Factory);
+        if (stored) {
+            m_Frame->SetIntGuiParam(10301, available.left() + 10);
+            m_Frame->SetIntGuiParam(10302, available.top() + 10);
+        }
+        m_Frame->ShowPropertiesDialog();
+        ASSERT_EQ(m_Factory.made.size(), 1u);
+        const QWidget* window = m_Factory.made.front()->GetWindow();
+        EXPECT_TRUE(available.contains(window->frameGeometry()))
+            << window->frameGeometry().height() << " of " << available.height();
+        EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    }
 }
 
 // A reset puts the tool windows where they open the first time, beside the page: centred on the

@@ -394,7 +394,7 @@ TEST_F(ValidationWindowTest, OpensWhereTheLastWasLeftAndHandsTheFramesKeysOn)
     window = MakeWindow();
     EXPECT_TRUE(screen.contains(window->frameGeometry().topLeft()))
         << window->x() << "," << window->y();
-    EXPECT_EQ(window->frameGeometry().left(), screen.right() + 1 - window->width());
+    EXPECT_EQ(window->frameGeometry().right(), screen.right());
 
     // The frame's window holds the commands; its keys reach them from the rule tree.
     int saves = 0;

@@ -37,11 +37,12 @@ check_panel_popup() {
   activate "$main"
   xdotool key "alt+$keytip"
   sleep 0.5
-  # Read at three times the size, where small type is recognised reliably.
+  # Read at three times the size, where small type is recognised reliably. All the words are
+  # read: the recognition ended early by a closed pipe would fail the pipeline.
   import -window root -crop "${screen_width}x200+0+0" -resize 300% "$work/ribbon.png"
   local found
   found=$(OMP_THREAD_LIMIT=1 tesseract "$work/ribbon.png" - --psm 11 tsv 2>/dev/null \
-    | awk -F'\t' -v name="$panel" '$12 == name {print int(($7 + $9 / 2) / 3), int(($8 + $10 / 2) / 3); exit}')
+    | awk -F'\t' -v name="$panel" '$12 == name && !done {print int(($7 + $9 / 2) / 3), int(($8 + $10 / 2) / 3); done = 1}')
   [ -n "$found" ] || fail "no panel named $panel in the ribbon"
   xdotool mousemove ${found% *} ${found#* } click 1
   if ! wait_for 3 has_window "^$panel\$"; then

@@ -21,6 +21,9 @@ stop_x_session() {
   pids=()
 }
 cleanup() {
+  local status=$?
+  # A command that failed outside fail (set -e) ends the test too: it tells the same.
+  ((status == 0)) || [ -n "$reported" ] || report_failure "a command ended the test with status $status"
   stop_x_session
   rm -rf "$work"
 }
@@ -38,12 +41,26 @@ wait_for() {
   return 1
 }
 
-fail() {
+# Tells the reason of a failure, grabs the screen and prints what the X session tells about it:
+# the display, the X server's and the window manager's logs and the editor's output, so that a
+# failure far away (a loaded CI machine) says why.
+reported=
+report_failure() {
+  reported=1
   echo "FAIL: $*"
   mkdir -p "$screens"
   import -window root "$screens/${session_name}_failure.png" 2>/dev/null || true
-  echo "--- the editor's output:"
-  cat "$work/editor.log" 2>/dev/null || true
+  echo "--- the display: ${DISPLAY:-none}"
+  local name file
+  for name in "the X server's log:xvfb.log" "the window manager's log:openbox.log" \
+    "the editor's output:editor.log"; do
+    file=$work/${name##*:}
+    echo "--- ${name%:*}:"
+    if [ -e "$file" ]; then cat "$file"; else echo "(none: not started)"; fi
+  done
+}
+fail() {
+  report_failure "$@"
   exit 1
 }
 
@@ -61,14 +78,38 @@ geometry() {
     /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
 }
 
+# Waits until the command succeeds, polling every tenth of a second: the process of the given id,
+# the one started as what, has started then. A loaded machine (a cold two-core runner, the
+# sanitizer build beside the tests) can take tens of seconds to start an X server or a window
+# manager, so the bound is generous and a passing start waits no longer than it takes; a process
+# that has ended fails at once with its status.
+wait_started() {
+  local pid=$1 what=$2 status=0
+  shift 2
+  local deadline=$((SECONDS + 60))
+  until "$@" >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" || status=$?
+      fail "$what ended with status $status before it started"
+    fi
+    ((SECONDS < deadline)) || fail "$what did not start within 60 seconds"
+    sleep 0.1
+  done
+}
+
+wm_ready() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
+
 # The X server of the given size (1600x1000 when none is given) on a display number of its own,
-# a home folder of its own for that size and the window manager.
+# which the server takes itself among the free ones (-displayfd), a home folder of its own for
+# that size and the window manager.
 start_x_session() {
   local size=${1:-1600x1000}
-  rm -f "$work/display"
+  # A failure tells this session's logs, not those of the one before.
+  rm -f "$work/display" "$work/xvfb.log" "$work/openbox.log" "$work/editor.log"
+  unset DISPLAY
   Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
-  wait_for 30 test -s "$work/display" || fail "the X server did not start: $(cat "$work/xvfb.log")"
+  wait_started "$!" "the X server" test -s "$work/display"
   DISPLAY=":$(head -1 "$work/display")"
   export DISPLAY
 
@@ -81,9 +122,7 @@ start_x_session() {
 
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  # A loaded machine (the sanitizer build beside the tests) can take many seconds to start it.
-  wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-    || fail "the window manager did not start"
+  wait_started "$!" "the window manager" wm_ready
   # The pointer stays out of every window, so that no hover changes a grab.
   xdotool mousemove "$(( ${size%x*} - 1 ))" "$(( ${size#*x} - 1 ))"
 }
