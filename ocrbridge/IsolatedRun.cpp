@@ -268,7 +268,7 @@ IsolatedRunEnd EndOfChild(const Waited& waited, const ChildReport& report,
         NoteStandardOutputFailure(report.outputFailure);
     if (waited.idle)
         return Failure(QStringLiteral("it used no processor time and handed back nothing for "
-                                      "%1 s, as a process stuck for ever does")
+                                      "%1 s")
                            .arg(double(bounds.idleTime.count()) / 1000.0),
                        IsolatedRunEnd::Kind::Stopped);
     if (status == -1)
