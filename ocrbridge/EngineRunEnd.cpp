@@ -56,7 +56,8 @@ CUniString EngineRunFailure(const IsolatedRunEnd& end)
         return CUniString(
             QStringLiteral("The OCR engine was stopped on the page: %1.").arg(end.reason));
     case IsolatedRunEnd::Kind::NotStarted:
-        return CUniString(QStringLiteral("The OCR engine could not be started: %1.").arg(end.reason));
+        return CUniString(
+            QStringLiteral("The OCR engine could not be started: %1.").arg(end.reason));
     case IsolatedRunEnd::Kind::Answered:
     case IsolatedRunEnd::Kind::Failed:
         break;

@@ -47,8 +47,8 @@ struct ChildReport
     char outputFailure[256];
 };
 
-// The signals that a fault of the child's own brings as well as another process: only these are
-// watched for their sender (any other signal is sent, or comes from a bound).
+// The signals that a fault of the child's own (an allocation that failed among them) brings as
+// well as another process: only these need their sender to be told apart.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
 
 // In the child only: its report, and the actions its fault signals had before they were watched.
@@ -102,8 +102,8 @@ bool WriteAll(int descriptor, const char* data, std::size_t size)
 // The answer goes as its size (8 bytes, this machine's order) and its bytes: an answer cut short
 // by an end of the child in the middle tells itself by its size.
 [[noreturn]] void RunChild(pid_t parent, int answerPipe, ChildReport* report,
-                          const sigset_t& callersMask, const IsolatedRunBounds& bounds,
-                          const std::function<QByteArray()>& work)
+                           const sigset_t& callersMask, const IsolatedRunBounds& bounds,
+                           const std::function<QByteArray()>& work)
 {
     g_InIsolatedRun = true;
     // A child left running by a caller that was ended would go on using memory and the processor
@@ -124,8 +124,7 @@ bool WriteAll(int descriptor, const char* data, std::size_t size)
         const QByteArray answer = WithMemoryFailuresAsBadAlloc(work);
         if (!FlushStandardOutput()) {
             const std::string& reason = StandardOutputFailure();
-            const std::size_t length =
-                std::min(reason.size(), sizeof report->outputFailure - 1);
+            const std::size_t length = std::min(reason.size(), sizeof report->outputFailure - 1);
             std::memcpy(report->outputFailure, reason.data(), length);
         }
         const std::uint64_t size = std::uint64_t(answer.size());
@@ -188,12 +187,10 @@ Waited WaitForAnswer(pid_t child, int answerPipe, std::chrono::milliseconds idle
     bool pipeOpen = true;
     char buffer[1 << 16];
     for (;;) {
-        const auto idleLeft =
-            std::chrono::duration_cast<std::chrono::milliseconds>(lastProgress + idleTime
-                                                                  - Clock::now());
+        const auto idleLeft = std::chrono::duration_cast<std::chrono::milliseconds>(
+            lastProgress + idleTime - Clock::now());
         const int timeout = int(std::clamp(idleLeft, std::chrono::milliseconds(1),
-                                           pipeOpen ? kLookInterval
-                                                    : std::chrono::milliseconds(10))
+                                           pipeOpen ? kLookInterval : std::chrono::milliseconds(10))
                                     .count());
         pollfd readable{answerPipe, POLLIN, 0};
         // A poll that fails (interrupted, or no memory for it) only looks at the child sooner.
@@ -318,22 +315,21 @@ IsolatedRunEnd EndOfChild(const Waited& waited, const ChildReport& report,
 
 } // namespace
 
-IsolatedRunEnd RunIsolated(const std::function<QByteArray()>& work,
-                           const IsolatedRunBounds& bounds)
+IsolatedRunEnd RunIsolated(const std::function<QByteArray()>& work, const IsolatedRunBounds& bounds)
 {
     if (const long threads = ThreadCount(); threads > 1)
         return Failure(QStringLiteral("this process runs %1 threads, and a child forked from it "
                                       "could wait for ever on a lock that one of the others held")
                            .arg(threads),
                        IsolatedRunEnd::Kind::NotStarted);
-    void* shared =
-        ::mmap(nullptr, sizeof(ChildReport), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared = ::mmap(nullptr, sizeof(ChildReport), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         if (errno == ENOMEM)
             return Failure(QString(), IsolatedRunEnd::Kind::OutOfMemory);
-        return Failure(QStringLiteral("no memory could be shared with it (%1)")
-                           .arg(SystemReason(errno)),
-                       IsolatedRunEnd::Kind::NotStarted);
+        return Failure(
+            QStringLiteral("no memory could be shared with it (%1)").arg(SystemReason(errno)),
+            IsolatedRunEnd::Kind::NotStarted);
     }
     auto* report = new (shared) ChildReport{};
     struct Unmap
@@ -365,9 +361,9 @@ IsolatedRunEnd RunIsolated(const std::function<QByteArray()>& work,
         ::close(answerPipe[1]);
         if (error == ENOMEM)
             return Failure(QString(), IsolatedRunEnd::Kind::OutOfMemory);
-        return Failure(QStringLiteral("no process could be started for it (%1)")
-                           .arg(SystemReason(error)),
-                       IsolatedRunEnd::Kind::NotStarted);
+        return Failure(
+            QStringLiteral("no process could be started for it (%1)").arg(SystemReason(error)),
+            IsolatedRunEnd::Kind::NotStarted);
     }
     if (child == 0) {
         ::close(answerPipe[0]);

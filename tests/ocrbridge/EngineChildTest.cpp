@@ -55,8 +55,9 @@ protected:
     static QString Path(const char* name) { return s_Folder->QPath(name); }
     static std::vector<std::string> Arguments()
     {
-        return {"-inp-img", Path("page.tif").toStdString(), "-out-xml",
-                Path("result.xml").toStdString(), "-rec-mode", "ocr-glyphs"};
+        return {"-inp-img",  Path("page.tif").toStdString(),
+                "-out-xml",  Path("result.xml").toStdString(),
+                "-rec-mode", "ocr-glyphs"};
     }
 
     static TempFolder* s_Folder;
