@@ -4,16 +4,19 @@
 #include "platform/SignalEnd.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace Ostrel {
 
 namespace {
 
 // Measured on a page of printed text at 300 dpi (8.3 million pixels): with one engine thread,
-// recognition down to glyphs took 4.3 s of processor time and layout analysis 0.6 s; with eight
-// threads on a machine busy with other work, recognition took 171 s, most of it the worker
-// threads spinning while they wait. The bound lies far above that, so that it ends only a run
-// that would never end.
+// recognition down to glyphs took 4.3 s of processor time and layout analysis 0.6 s. The worker
+// threads spin while they wait for each other, and on a machine busy with other work they spend
+// most of their time so: with eight threads at a load of 24 on eight processors, recognition took
+// 171 s of processor time, with four at a load of 47 more than 27 min. The bound is given a
+// thread for every processor, each spinning the whole time, and lies far above that: it ends
+// only a run that would never end.
 constexpr std::int64_t kBaseSeconds = 300;
 constexpr std::int64_t kSecondsPerMillionPixels = 300;
 
@@ -21,9 +24,11 @@ constexpr std::int64_t kSecondsPerMillionPixels = 300;
 
 IsolatedRunBounds EngineRunBounds(std::int64_t pixels)
 {
+    const std::int64_t processors = std::max<std::int64_t>(std::thread::hardware_concurrency(), 1);
     IsolatedRunBounds bounds;
     bounds.processorTime = std::chrono::seconds(
-        kBaseSeconds + std::max<std::int64_t>(pixels, 0) * kSecondsPerMillionPixels / 1000000);
+        processors
+        * (kBaseSeconds + std::max<std::int64_t>(pixels, 0) * kSecondsPerMillionPixels / 1000000));
     return bounds;
 }
 

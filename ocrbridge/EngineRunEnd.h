@@ -10,7 +10,7 @@
 namespace Ostrel {
 
 // The bounds of a run of the engine on a page of the pixels: processor time that grows with the
-// page, and the idle time of IsolatedRunBounds.
+// page and with the processors its threads may spin on, and the idle time of IsolatedRunBounds.
 IsolatedRunBounds EngineRunBounds(std::int64_t pixels);
 
 // Why the engine's run ended without an answer, as one sentence for the user. Memory is named
