@@ -162,7 +162,10 @@ TEST_F(EngineChildTest, AChildEndedByAnotherProcessIsNamedSoAndNotMemory)
         ASSERT_EQ(::kill(child, c.signal), 0);
         const BoundedRun run = program.Finish();
         EXPECT_EQ(run.exitCode, 4);
-        EXPECT_EQ(run.err.toStdString(), c.message);
+        // The address sanitizer reports a SIGSEGV first, wherever it came from.
+        EXPECT_TRUE(run.err.endsWith(QByteArray::fromStdString(c.message)))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("memory to recognise")) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(Path("result.xml")));
     }
 }
@@ -171,6 +174,8 @@ TEST_F(EngineChildTest, AChildEndedByAnotherProcessIsNamedSoAndNotMemory)
 // the run says so, and not that memory ran out.
 TEST_F(EngineChildTest, NoDescriptorsForThePipeIsNamedSoAndNotMemory)
 {
+    if (!TestSupport::IsMemoryBounded())
+        GTEST_SKIP() << "the sanitizers' own checks need a pipe, which the limit refuses them";
     QFile::remove(Path("result.xml"));
     LimitedRun program(Arguments(), 4);
     const BoundedRun run = program.Finish();
