@@ -13,13 +13,12 @@
 #include "ocrbridge/DebugOutput.h"
 #include "ocrbridge/DeferredTermination.h"
 #include "ocrbridge/EngineMemory.h"
+#include "ocrbridge/EngineRunEnd.h"
 #include "ocrbridge/IsolatedRun.h"
 #include "ocrbridge/OutputFile.h"
 #include "ocrbridge/ProgramFolder.h"
 #include "ocrbridge/ResultConversion.h"
-#include "platform/AddressSpace.h"
 #include "platform/FileReplacement.h"
-#include "platform/SignalEnd.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,38 +56,6 @@ constexpr char ANSWER_FAILURE = 'F';
 QByteArray FailureAnswer(const CUniString& reason)
 {
     return ANSWER_FAILURE + reason.toUtf8();
-}
-
-// Why the engine's run gave no answer.
-CUniString EngineFailure(const IsolatedRunEnd& end)
-{
-    const bool limited = AddressSpaceRoom().has_value();
-    switch (end.kind) {
-    case IsolatedRunEnd::Kind::OutOfMemory:
-        return CUniString("There is not enough memory to recognise the page: an allocation of the "
-                          "OCR engine failed.");
-    case IsolatedRunEnd::Kind::Signalled:
-        if (!SignalMeansMemoryRanOut(end.signal, limited))
-            return CUniString(QStringLiteral("The OCR engine failed on the page: it ended by %1.")
-                                  .arg(SignalDescription(end.signal)));
-        return CUniString(
-            QStringLiteral("There is not enough memory to recognise the page: the OCR engine "
-                           "ended by %1, %2.")
-                .arg(SignalDescription(end.signal),
-                     limited ? QStringLiteral("as it does where an allocation fails under the "
-                                              "process's address-space limit")
-                             : QStringLiteral("as the system ends a program when memory runs "
-                                              "out")));
-    case IsolatedRunEnd::Kind::Answered:
-    case IsolatedRunEnd::Kind::Failed:
-        break;
-    }
-    if (limited)
-        return CUniString(QStringLiteral("There is not enough memory to recognise the page: the "
-                                         "OCR engine failed under the process's address-space "
-                                         "limit: %1.")
-                              .arg(end.reason));
-    return CUniString(QStringLiteral("The OCR engine failed on the page: %1.").arg(end.reason));
 }
 
 CUniString Refusal()
@@ -293,12 +260,14 @@ std::optional<QByteArray> CPageExporter::Recognise(const ClipRectangle* clipRect
     if (!m_ErrorMsg.isEmpty())
         return std::nullopt;
 
-    const IsolatedRunEnd end = RunIsolated([&] {
-        return RecognisePreparedPage(image.get(), clipRect != nullptr ? &clip : nullptr, width,
-                                     height, inputPath, outputPath);
-    });
+    const IsolatedRunEnd end = RunIsolated(
+        [&] {
+            return RecognisePreparedPage(image.get(), clipRect != nullptr ? &clip : nullptr, width,
+                                         height, inputPath, outputPath);
+        },
+        EngineRunBounds(std::int64_t(pixGetWidth(image.get())) * pixGetHeight(image.get())));
     if (end.kind != IsolatedRunEnd::Kind::Answered) {
-        m_ErrorMsg = EngineFailure(end);
+        m_ErrorMsg = EngineRunFailure(end);
         return std::nullopt;
     }
     const QByteArray& answer = end.answer;

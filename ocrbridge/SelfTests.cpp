@@ -7,6 +7,8 @@
 #include "ocrbridge/BlockTypes.h"
 #include "ocrbridge/ClippingPolygonFile.h"
 #include "ocrbridge/DebugOutput.h"
+#include "ocrbridge/EngineRunEnd.h"
+#include "ocrbridge/IsolatedRun.h"
 #include "ocrbridge/PageExporter.h"
 #include "ocrbridge/ResultConversion.h"
 #include "platform/FileNameBytes.h"
@@ -97,18 +99,13 @@ void WriteMask(Pix* mask, const QString& path, NotWritten& notWritten)
         notWritten += path + QStringLiteral(": ") + reason;
 }
 
+using Check = std::function<void(tesseract::PageIterator*, int, int, NotWritten&)>;
+
 // Runs the engine on the first page, layout analysis or recognition, and hands the iterator
 // and the page's size to check. A missing page or engine data skips the check with a message.
-void WithEngine(const SelfTestSettings& settings, bool recognise,
-                const std::function<void(tesseract::PageIterator*, int, int)>& check)
+void RunEngine(const SelfTestSettings& settings, Pix* image, bool recognise, const Check& check,
+               NotWritten& notWritten)
 {
-    CUniString path(settings.Input(settings.page + QStringLiteral(".tif")));
-    CUniString error;
-    PixPtr image(ReadPageImage(path, error));
-    if (!image) {
-        DebugPrint("could not open image: %s\n\n", error.toUtf8().constData());
-        return;
-    }
     tesseract::TessBaseAPI engine;
     CUniString dataFolder = ResolveTessdataFolder(settings.dataFolder);
     CUniString language(settings.language);
@@ -121,24 +118,57 @@ void WithEngine(const SelfTestSettings& settings, bool recognise,
     }
     if (!recognise)
         engine.InitForAnalysePage();
-    const int width = pixGetWidth(image.get());
-    const int height = pixGetHeight(image.get());
+    const int width = pixGetWidth(image);
+    const int height = pixGetHeight(image);
     DebugPrint("Image loaded: %dx%d pixel\n", width, height);
-    engine.SetImage(image.get());
+    engine.SetImage(image);
     engine.SetPageSegMode(tesseract::PSM_AUTO);
     std::unique_ptr<tesseract::PageIterator> iterator;
     if (recognise) {
         DebugPrint("OCR...\n");
         CUniString pageName(settings.page);
-        engine.ProcessPage(image.get(), 0, pageName.ToC_Str(), "", 0, nullptr);
+        engine.ProcessPage(image, 0, pageName.ToC_Str(), "", 0, nullptr);
         iterator.reset(engine.GetIterator());
     } else {
         DebugPrint("Analysing layout...\n");
         iterator.reset(engine.AnalyseLayout());
     }
     DebugPrint("Done\n");
-    check(iterator.get(), width, height);
+    check(iterator.get(), width, height, notWritten);
     DebugPrint("\n");
+}
+
+// RunEngine in a process of its own, as the exporter runs the engine: the engine's worker
+// threads stay in it, so that no later check forks from a process that runs them, and a check
+// whose engine fails or is stuck ends with the reason.
+void WithEngine(const SelfTestSettings& settings, bool recognise, const Check& check,
+                NotWritten& notWritten)
+{
+    CUniString path(settings.Input(settings.page + QStringLiteral(".tif")));
+    CUniString error;
+    PixPtr image(ReadPageImage(path, error));
+    if (!image) {
+        DebugPrint("could not open image: %s\n\n", error.toUtf8().constData());
+        return;
+    }
+    // The outputs not written in the child come back one after another, each ended by a zero.
+    const IsolatedRunEnd end = RunIsolated(
+        [&] {
+            NotWritten childNotWritten;
+            RunEngine(settings, image.get(), recognise, check, childNotWritten);
+            QByteArray answer;
+            for (const QString& failure : childNotWritten)
+                answer += failure.toUtf8() + '\0';
+            return answer;
+        },
+        EngineRunBounds(std::int64_t(pixGetWidth(image.get())) * pixGetHeight(image.get())));
+    if (end.kind != IsolatedRunEnd::Kind::Answered) {
+        DebugPrint("no result: %s\n\n", EngineRunFailure(end).toUtf8().constData());
+        return;
+    }
+    for (const QByteArray& failure : end.answer.split('\0'))
+        if (!failure.isEmpty())
+            notWritten += QString::fromUtf8(failure);
 }
 
 CUniString ImageName(const SelfTestSettings& settings)
@@ -146,10 +176,10 @@ CUniString ImageName(const SelfTestSettings& settings)
     return CUniString(settings.page + QStringLiteral(".tif"));
 }
 
-void ListBlocks(const SelfTestSettings& settings)
+void ListBlocks(const SelfTestSettings& settings, NotWritten& notWritten)
 {
     DebugPrint("\nFirst test:\n\n");
-    WithEngine(settings, false, [](tesseract::PageIterator* iterator, int, int) {
+    const Check list = [](tesseract::PageIterator* iterator, int, int, NotWritten&) {
         if (iterator == nullptr)
             return;
         iterator->Begin();
@@ -163,24 +193,28 @@ void ListBlocks(const SelfTestSettings& settings)
             DebugPrint("%s", PolyBlockTypeName(iterator->BlockType()));
             DebugPrint(" (l:%d, t:%d, r:%d, b:%d)\n", left, top, right, bottom);
         } while (iterator->Next(tesseract::RIL_BLOCK));
-    });
+    };
+    WithEngine(settings, false, list, notWritten);
 }
 
 void ConvertLayout(const SelfTestSettings& settings, const char* title, bool useMasks,
                    const QString& output, NotWritten& notWritten)
 {
     DebugPrint("%s", title);
-    WithEngine(settings, false, [&](tesseract::PageIterator* iterator, int width, int height) {
+    const Check convert = [&](tesseract::PageIterator* iterator, int width, int height,
+                              NotWritten& failures) {
         std::unique_ptr<CDocumentLayout> layout(CreatePage(width, height, ImageName(settings)));
         ConvertBlocks(layout.get(), iterator, useMasks, false);
-        Write(layout.get(), settings.Output(output), notWritten);
-    });
+        Write(layout.get(), settings.Output(output), failures);
+    };
+    WithEngine(settings, false, convert, notWritten);
 }
 
 void WriteBlockMasks(const SelfTestSettings& settings, NotWritten& notWritten)
 {
     DebugPrint("\nRegion images test:\n\n");
-    WithEngine(settings, false, [&](tesseract::PageIterator* iterator, int, int) {
+    const Check writeMasks = [&](tesseract::PageIterator* iterator, int, int,
+                                 NotWritten& failures) {
         if (iterator == nullptr)
             return;
         iterator->Begin();
@@ -204,23 +238,26 @@ void WriteBlockMasks(const SelfTestSettings& settings, NotWritten& notWritten)
                     .arg(top)
                     .arg(right)
                     .arg(bottom)));
-            WriteMask(mask.get(), name, notWritten);
+            WriteMask(mask.get(), name, failures);
         } while (iterator->Next(tesseract::RIL_BLOCK));
-    });
+    };
+    WithEngine(settings, false, writeMasks, notWritten);
 }
 
 void ConvertText(const SelfTestSettings& settings, const char* title, int level,
                  const QString& output, NotWritten& notWritten)
 {
     DebugPrint("%s", title);
-    WithEngine(settings, true, [&](tesseract::PageIterator* page, int width, int height) {
+    const Check convert = [&](tesseract::PageIterator* page, int width, int height,
+                              NotWritten& failures) {
         auto* iterator = dynamic_cast<tesseract::ResultIterator*>(page);
         std::unique_ptr<CDocumentLayout> layout(CreatePage(width, height, ImageName(settings)));
         CReadingOrderGroup* listGroup = nullptr;
         ConvertBlocks(layout.get(), iterator, true, true);
         ConvertParagraphs(listGroup, layout.get(), iterator, level, true, false);
-        Write(layout.get(), settings.Output(output), notWritten);
-    });
+        Write(layout.get(), settings.Output(output), failures);
+    };
+    WithEngine(settings, true, convert, notWritten);
 }
 
 CPageExporter ClipExporter(const SelfTestSettings& settings)
@@ -299,7 +336,7 @@ bool RunSelfTests()
     DebugPrint("Results in %s\n", output.path().toUtf8().constData());
 
     NotWritten notWritten;
-    ListBlocks(settings);
+    ListBlocks(settings, notWritten);
     ConvertLayout(settings, "\nCreate page from layout analysis test:\n\n", false,
                   settings.page + QStringLiteral("_bb.xml"), notWritten);
     WriteBlockMasks(settings, notWritten);

@@ -16,7 +16,20 @@ QString SignalDescription(int signal)
 
 bool SignalMeansMemoryRanOut(int signal, bool addressSpaceLimited)
 {
-    return addressSpaceLimited || signal == SIGKILL;
+    if (signal == SIGKILL)
+        return true;
+    if (!addressSpaceLimited)
+        return false;
+    switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGABRT:
+    case SIGILL:
+    case SIGFPE:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace Ostrel

@@ -13,7 +13,9 @@ namespace Ostrel {
 QString SignalDescription(int signal);
 
 // Whether a process that ended by the signal is taken to have run out of memory: under an
-// address-space limit (which a child inherits) whatever the signal, without one only SIGKILL.
+// address-space limit (which a child inherits) a signal that a crash brings (SIGSEGV, SIGBUS,
+// SIGABRT, SIGILL, SIGFPE) or SIGKILL, without one only SIGKILL. A signal that no crash brings
+// (SIGTERM, SIGINT, SIGHUP, ...) was sent, whatever the limit.
 bool SignalMeansMemoryRanOut(int signal, bool addressSpaceLimited);
 
 } // namespace Ostrel

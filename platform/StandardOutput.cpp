@@ -39,6 +39,17 @@ bool FlushStandardOutput()
     return false;
 }
 
+const std::string& StandardOutputFailure()
+{
+    return g_FirstFailure;
+}
+
+void NoteStandardOutputFailure(const std::string& reason)
+{
+    if (g_FirstFailure.empty())
+        g_FirstFailure = reason.empty() ? "a write failed" : reason;
+}
+
 CStandardOutput::CStandardOutput()
 {
     const int descriptor = ::fileno(stdout);

@@ -46,4 +46,10 @@ private:
 // reason for CStandardOutput.
 bool FlushStandardOutput();
 
+// The reason of the stream's first failure, as CStandardOutput::Reason; empty before one.
+const std::string& StandardOutputFailure();
+// Takes a failure of a print made to the same stream by another process (a child that prints
+// for this one) as this process's own, with its reason, unless an earlier one is kept.
+void NoteStandardOutputFailure(const std::string& reason);
+
 } // namespace Ostrel

@@ -571,7 +571,9 @@ TEST_F(CommandLineTest, RunTestsWritesEveryStageOfTheSamplePages)
     ASSERT_TRUE(QFile::copy(Page(), temp.QPath("Tesseract/input/00001198.tif")));
     ASSERT_TRUE(QFile::copy(Page(), temp.QPath("Tesseract/input/00000259.tif")));
     temp.Write("Tesseract/input/00000259.txt", "60,600\r\n1500,600\r\n1500,830\r\n60,830");
-    const Outcome outcome = RunOcrivane({"-run-tests"}, temp.QPath(""));
+    // The checks of the engine's stages start its worker threads before the clip checks: no
+    // check may then fork from a process that runs them, and wait for ever.
+    const Outcome outcome = RunOcrivane({"-run-tests"}, temp.QPath(""), 4);
     EXPECT_EQ(outcome.exitCode, 0);
     // Each run writes into a new folder of its own and names it.
     const QRegularExpressionMatch folder =

@@ -181,12 +181,15 @@ bool RenderTablePage(const QString& path)
         });
 }
 
-Outcome RunOcrivane(const QStringList& arguments, const QString& tempFolder)
+Outcome RunOcrivane(const QStringList& arguments, const QString& tempFolder, int engineThreads)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The engine's worker threads only slow it down while the tests run side by side.
-    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    // The engine's worker threads only slow it down while the tests run side by side; where they
+    // run, they wait without spinning for the same reason.
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QString::number(engineThreads));
+    if (engineThreads > 1)
+        environment.insert(QStringLiteral("OMP_WAIT_POLICY"), QStringLiteral("passive"));
     if (!tempFolder.isEmpty())
         environment.insert(QStringLiteral("TMPDIR"), tempFolder);
     process.setProcessEnvironment(environment);

@@ -81,8 +81,10 @@ struct Outcome
 };
 
 // Runs the program from the program folder with the arguments; the temporary folder of the
-// run is tempFolder when given (the self-tests write below it).
-Outcome RunOcrivane(const QStringList& arguments, const QString& tempFolder = QString());
+// run is tempFolder when given (the self-tests write below it). The engine runs one thread
+// unless engineThreads is more.
+Outcome RunOcrivane(const QStringList& arguments, const QString& tempFolder = QString(),
+                    int engineThreads = 1);
 
 // A run measured by the kernel: its exit code, wall time, the peak memory of its process and
 // what it wrote to the standard error stream.
