@@ -1,5 +1,6 @@
 // The editor: starts the main frame and runs the event loop until it closes.
 
+#include "app/EditorApplication.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv)
 {
     Ostrel::ShareHeapUnderAddressSpaceLimit();
     try {
-        QApplication application(argc, argv);
+        Ostrel::CEditorApplication application(argc, argv);
         Ostrel::UseImageWorkerPool();
         Ostrel::FitImageThreadsToAddressSpace();
         // No window could draw its images without it.

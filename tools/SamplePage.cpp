@@ -8,6 +8,7 @@
 // error stream, after the files written before, if any.
 
 #include "imaging/ImageMemoryFailure.h"
+#include "imaging/ImageThreads.h"
 #include "platform/FileNameBytes.h"
 #include "platform/FileReplacement.h"
 #include "platform/StartUpRoom.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,6 +113,19 @@ std::string DrawBlock(cv::Mat& page, const Block& block, int& y, int& lineNumber
     return region.str();
 }
 
+// The image as a PNG file. Encoding 8-bit images into memory fails for want of memory alone: the
+// encoder's failure, which the image library may turn into an assertion, is std::bad_alloc.
+std::vector<uchar> Png(const cv::Mat& image)
+{
+    std::vector<uchar> bytes;
+    try {
+        if (cv::imencode(".png", image, bytes))
+            return bytes;
+    } catch (const cv::Exception&) {
+    }
+    throw std::bad_alloc();
+}
+
 // Renders the page and writes its files into folder; the exit code.
 int Render(const std::string& folder)
 {
@@ -152,12 +167,8 @@ int Render(const std::string& folder)
     cv::threshold(grey, bilevel, 160, 255, cv::THRESH_BINARY);
     // Every file is made before the first is written: a page that cannot be encoded replaces
     // none of them.
-    std::vector<uchar> colour;
-    std::vector<uchar> blackAndWhite;
-    if (!cv::imencode(".png", page, colour) || !cv::imencode(".png", bilevel, blackAndWhite)) {
-        std::fprintf(stderr, "samplepage: the images cannot be encoded\n");
-        return 1;
-    }
+    const std::vector<uchar> colour = Png(page);
+    const std::vector<uchar> blackAndWhite = Png(bilevel);
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
@@ -205,7 +216,11 @@ int main(int argc, char** argv)
     }
     try {
         return Ostrel::WithMemoryFailuresAsBadAlloc(
-            [&] { return Render(std::string(argv[1]) + "/"); }, Ostrel::IsImageMemoryFailure);
+            [&] {
+                Ostrel::FitImageThreadsToAddressSpace();
+                return Render(std::string(argv[1]) + "/");
+            },
+            Ostrel::IsImageMemoryFailure);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "samplepage: there is not enough memory to render the page\n");
         return 1;

@@ -9,12 +9,13 @@
 #   memory-sweep.sh [OPTIONS] auto STEPS -- COMMAND [ARGUMENT...]
 #   memory-sweep.sh [OPTIONS] auto STEP -- COMMAND [ARGUMENT...]
 #
-# FROM, TO and STEP are sizes: a number of megabytes, or of kilobytes with the suffix K (32K).
+# FROM, TO and STEP are sizes: a number of megabytes (8 or 8M), or of kilobytes with the suffix
+# K (32K).
 # `auto` finds the range itself: with a plain number STEPS, from the lowest limit at which the
 # command starts to twice its need (the lowest limit at which it gives the full answer, which
 # under a limit is its peak of address space), in about STEPS steps; with a size STEP, from the
-# lowest limit at which it starts to 1 MB above its need, in steps of STEP. Limits are printed
-# in kilobytes.
+# lowest limit at which it starts to 1 MB above its need, in steps of STEP (with --span, over
+# SPAN from there at most). Limits are printed in kilobytes.
 #
 # Options:
 #   --memory-exit N     the command's exit code when memory runs out (required)
@@ -26,6 +27,8 @@
 #   --timeout SECONDS   a run still going after it is a hang (default 60)
 #   --jobs N            runs at once (default: half the processors, at least 1)
 #   --quiet             the summary only, not the table of every run
+#   --span SIZE         with `auto STEP`: sweep no more than SIZE above the lowest limit at which
+#                       the command starts (its start-up, where the narrow windows lie)
 #
 # Outcomes of a run:
 #   same          exit 0, the same answer                                      passes
@@ -60,6 +63,7 @@ timeout=60
 jobs=$(( $(nproc) / 2 ))
 ((jobs >= 1)) || jobs=1
 quiet=false
+span=""
 while (($# > 0)); do
   case $1 in
     --memory-exit) memory_exit=$2; shift 2 ;;
@@ -69,17 +73,18 @@ while (($# > 0)); do
     --timeout) timeout=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --quiet) quiet=true; shift ;;
+    --span) span=$2; shift 2 ;;
     --help|-h) usage ;;
     *) break ;;
   esac
 done
 [ -n "$memory_exit" ] && [ -n "$memory_message" ] || usage
 
-# The kilobytes of a size: N megabytes, or N kilobytes with the suffix K.
+# The kilobytes of a size: N megabytes (N or NM), or N kilobytes with the suffix K.
 kilobytes() {
   case $1 in
     *K) [[ ${1%K} =~ ^[0-9]+$ ]] && echo "${1%K}" ;;
-    *) [[ $1 =~ ^[0-9]+$ ]] && echo $(($1 * 1024)) ;;
+    *) [[ ${1%M} =~ ^[0-9]+$ ]] && echo $((${1%M} * 1024)) ;;
   esac
 }
 
@@ -242,6 +247,10 @@ if $auto; then
     ((step > 0)) || step=1
   else
     to=$((need + 1024))
+    if [ -n "$span" ]; then
+      span=$(kilobytes "$span") || usage
+      ((to <= from + span)) || to=$((from + span))
+    fi
   fi
   echo "range: starts from $from KB, answers in full from $need KB; sweep $from to $to KB in steps of $step KB"
 fi
@@ -306,7 +315,7 @@ for got in "${!counts[@]}"; do
   tally+="${tally:+, }$got ${counts[$got]}"
 done
 echo "runs: ${#limits[@]} from $from to $to KB in steps of $step KB: $tally"
-if ! $answered; then
+if ! $answered && ! { $auto && ((to < need)); }; then
   echo "memory-sweep: no limited run gave the full answer: the sweep ends below the command's need" >&2
   failed=1
 fi
