@@ -1,5 +1,6 @@
 // The editor: starts the main frame and runs the event loop until it closes.
 
+#include "app/EditorApplication.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
@@ -10,6 +11,7 @@
 #include "imaging/ImageWorkerPool.h"
 #include "platform/AddressSpace.h"
 #include "platform/FileNameBytes.h"
+#include "platform/StartUpRoom.h"
 #include "platform/gui/FontCache.h"
 #include "platform/gui/QtPromptService.h"
 #include "platform/gui/ToolkitThreads.h"
@@ -18,24 +20,40 @@
 #include <QFileInfo>
 #include <QFont>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
-int main(int argc, char** argv)
+namespace {
+
+// Before the libraries' initialisers (platform/StartUpRoom.h), for them and for the toolkit's
+// platform plugin, which the application object loads and without which the toolkit ends the
+// process. Measured, they take about 8.5 MB beyond the address space mapped then; with less, an
+// initialiser of the image library throws std::bad_alloc where nothing can catch it, or the
+// plugin cannot be mapped.
+constexpr std::uint64_t START_UP_ROOM = std::uint64_t(12) << 20;
+
+void RefuseStartUpWithoutRoom(int, char**, char**)
 {
-    Ostrel::ShareHeapUnderAddressSpaceLimit();
-    QApplication application(argc, argv);
-    Ostrel::UseImageWorkerPool();
-    Ostrel::FitImageThreadsToAddressSpace();
-    if (Ostrel::KeepToolkitThreads() == 0) {
-        // No window could draw its images; the toolkit would wait at the exit for the thread
-        // that never started.
-        std::fputs("quillora: there is not enough memory to start: no thread could be started "
-                   "for drawing\n",
-                   stderr);
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
+    Ostrel::RefuseStartUpWithoutRoom(START_UP_ROOM,
+                                     "quillora: there is not enough memory to start\n", 1);
+}
+
+[[gnu::used, gnu::section(".preinit_array")]] void (*g_RefuseStartUpWithoutRoom)(
+    int, char**, char**) = RefuseStartUpWithoutRoom;
+
+// Ends the editor that could not start for want of memory (what); the toolkit would wait at
+// the exit for threads that never started, or clean up what was never made.
+[[noreturn]] void NotEnoughMemoryToStart(const char* what)
+{
+    std::fprintf(stderr, "quillora: there is not enough memory to start%s\n", what);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+int Run(int argc, char** argv)
+{
     QApplication::setApplicationName(QStringLiteral("Quillora"));
     QApplication::setOrganizationName(QStringLiteral("Ostrel"));
 
@@ -78,5 +96,25 @@ int main(int argc, char** argv)
                 Ostrel::CUniString(samples + QStringLiteral("page.png")),
                 Ostrel::CUniString(samples + QStringLiteral("pageb.png")));
     }
-    return QApplication::exec();
+    // What the event loop throws ends the process there, as a crash that the crash backup
+    // answers, never as a failure to start after the documents were taken down.
+    return []() noexcept { return QApplication::exec(); }();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Ostrel::ShareHeapUnderAddressSpaceLimit();
+    try {
+        Ostrel::CEditorApplication application(argc, argv);
+        Ostrel::UseImageWorkerPool();
+        Ostrel::FitImageThreadsToAddressSpace();
+        // No window could draw its images without it.
+        if (Ostrel::KeepToolkitThreads() == 0)
+            NotEnoughMemoryToStart(": no thread could be started for drawing");
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        NotEnoughMemoryToStart("");
+    }
 }

@@ -11,7 +11,6 @@
 
 #include <QFileInfo>
 
-#include <cstdlib>
 #include <new>
 #include <optional>
 
@@ -28,12 +27,17 @@ CUniString WithoutTypePrefix(CUniString type)
     return type;
 }
 
-// Whether an error of the schema compiler said that memory ran out.
+// An error of the schema compiler that says memory ran out marks the compile's scope.
 void NoteMemoryError(void* context, xmlErrorPtr error)
 {
     if (error && error->code == XML_ERR_NO_MEMORY)
-        *static_cast<bool*>(context) = true;
+        static_cast<CXmlLibrary::CReserveScope*>(context)->NoteRanOut();
 }
+
+// The schema compiler reads freed or half-made tables after one of its allocations fails: it
+// runs with this much address space in reserve, four times the peak that compiling the largest
+// of our schemas takes (860 KB, measured), so that it never sees a failed allocation.
+constexpr std::size_t COMPILE_RESERVE = std::size_t(4) << 20;
 
 struct CFirstError
 {
@@ -62,26 +66,13 @@ void KeepFirstError(void* context, xmlErrorPtr error)
 // could not be made.
 // The schema validator of the XML library reads freed or missing tables after some of its
 // allocations fail (the identity tables of IDs and references), and ends the process: it runs
-// only where a margin of memory beyond what it takes can be had now.
-constexpr std::size_t VALIDATION_MARGIN = std::size_t(8) << 20;
-
-bool HasValidationMargin()
-{
-    // Through a volatile pointer, so that the probe is not left out.
-    void* volatile block = std::malloc(VALIDATION_MARGIN);
-    if (block == nullptr)
-        return false;
-    std::free(block);
-    return true;
-}
+// only with a reserve of memory beyond what it takes.
+constexpr std::size_t VALIDATION_RESERVE = std::size_t(8) << 20;
 
 std::optional<int> Validate(xmlSchemaPtr schema, xmlDocPtr document, CFirstError& firstError)
 {
-    if (!HasValidationMargin()) {
-        firstError.outOfMemory = true;
-        return std::nullopt;
-    }
-    xmlSchemaValidCtxtPtr context = xmlSchemaNewValidCtxt(schema);
+    CXmlLibrary::CReserveScope reserve(VALIDATION_RESERVE);
+    xmlSchemaValidCtxtPtr context = reserve.HasReserve() ? xmlSchemaNewValidCtxt(schema) : nullptr;
     if (!context) {
         firstError.outOfMemory = true;
         return std::nullopt;
@@ -89,6 +80,10 @@ std::optional<int> Validate(xmlSchemaPtr schema, xmlDocPtr document, CFirstError
     xmlSchemaSetValidStructuredErrors(context, KeepFirstError, &firstError);
     const int result = xmlSchemaValidateDoc(context, document);
     xmlSchemaFreeValidCtxt(context);
+    if (reserve.RanOut()) {
+        firstError.outOfMemory = true;
+        return std::nullopt;
+    }
     return result;
 }
 
@@ -128,18 +123,28 @@ CMsXmlValidator::CMsXmlValidator(const char16_t* schemaFile, const char16_t* nam
     const CUniString file(schemaFile);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    CMsXmlReader reader(file);
-    m_SchemaDocument = reader.GetXmlDoc(true);
-    // Without its schema every document would pass unchecked, read by other rules.
-    if (!m_SchemaDocument && reader.IsOutOfMemory())
-        throw std::bad_alloc();
-    if (!m_SchemaDocument)
-        return;
-    FillTypeMap(m_SchemaDocument);
-    CompileSchema(m_SchemaDocument, file);
+    try {
+        CMsXmlReader reader(file);
+        m_SchemaDocument = reader.GetXmlDoc(true);
+        // Without its schema every document would pass unchecked, read by other rules.
+        if (!m_SchemaDocument && reader.IsOutOfMemory())
+            throw std::bad_alloc();
+        if (!m_SchemaDocument)
+            return;
+        FillTypeMap(m_SchemaDocument);
+        CompileSchema(m_SchemaDocument, file);
+    } catch (...) {
+        FreeSchemas();
+        throw;
+    }
 }
 
 CMsXmlValidator::~CMsXmlValidator()
+{
+    FreeSchemas();
+}
+
+void CMsXmlValidator::FreeSchemas()
 {
     if (m_WholeSchema)
         xmlSchemaFree(m_WholeSchema);
@@ -149,50 +154,56 @@ CMsXmlValidator::~CMsXmlValidator()
         xmlFreeDoc(m_BareDocument);
     if (m_SchemaDocument)
         xmlFreeDoc(m_SchemaDocument);
+    m_WholeSchema = m_Schema = nullptr;
+    m_BareDocument = m_SchemaDocument = nullptr;
 }
 
 // A compiled schema refers to the nodes of its document, which therefore lives as long.
 void CMsXmlValidator::CompileSchema(xmlDocPtr schemaDocument, const CUniString& schemaFile)
 {
     m_SchemaFolder = QFileInfo(schemaFile).absolutePath();
-    // A schema that could not be compiled for want of memory would let every document through.
-    bool outOfMemory = false;
     m_IdentityConstraints = CIdentityConstraints::Read(schemaDocument);
+    // A schema that could not be compiled for want of memory would let every document through;
+    // so would a copy that lost part of the schema.
+    CXmlLibrary::CReserveScope reserve(COMPILE_RESERVE);
+    if (!reserve.HasReserve())
+        throw std::bad_alloc();
     if (m_IdentityConstraints) {
         m_BareDocument = xmlCopyDoc(schemaDocument, 1);
         if (m_BareDocument) {
             CIdentityConstraints::RemoveFrom(m_BareDocument);
-            m_Schema = Compile(m_BareDocument, outOfMemory);
+            m_Schema = Compile(m_BareDocument, reserve);
         }
+        if (reserve.RanOut())
+            throw std::bad_alloc();
         if (m_Schema)
             return;
-        if (outOfMemory)
-            throw std::bad_alloc();
         if (m_BareDocument)
             xmlFreeDoc(m_BareDocument);
         m_BareDocument = nullptr;
         m_IdentityConstraints.reset();
     }
-    m_Schema = Compile(schemaDocument, outOfMemory);
-    if (outOfMemory)
+    m_Schema = Compile(schemaDocument, reserve);
+    if (reserve.RanOut())
         throw std::bad_alloc();
 }
 
-_xmlSchema* CMsXmlValidator::Compile(xmlDocPtr schemaDocument, bool& outOfMemory) const
+_xmlSchema* CMsXmlValidator::Compile(xmlDocPtr schemaDocument,
+                                     CXmlLibrary::CReserveScope& reserve) const
 {
+    const QByteArray nameSpace = m_NameSpace.toUtf8();
     CXmlLibrary::CSchemaFolderScope scope(m_SchemaFolder);
     xmlSchemaParserCtxtPtr context = xmlSchemaNewDocParserCtxt(schemaDocument);
-    outOfMemory = !context;
     if (!context)
         return nullptr;
-    xmlSchemaSetParserStructuredErrors(context, NoteMemoryError, &outOfMemory);
+    xmlSchemaSetParserStructuredErrors(context, NoteMemoryError, &reserve);
     xmlSchemaPtr schema = xmlSchemaParse(context);
     xmlSchemaFreeParserCtxt(context);
-    // A schema made all the same is whole: the error was one it recovered from.
-    outOfMemory = outOfMemory && !schema;
-    if (schema && !m_NameSpace.isEmpty()
-        && m_NameSpace
-               != QString::fromUtf8(reinterpret_cast<const char*>(schema->targetNamespace))) {
+    if (schema
+        && (reserve.RanOut()
+            || (!nameSpace.isEmpty()
+                && !xmlStrEqual(schema->targetNamespace,
+                                reinterpret_cast<const xmlChar*>(nameSpace.constData()))))) {
         xmlSchemaFree(schema);
         return nullptr;
     }
@@ -204,9 +215,11 @@ _xmlSchema* CMsXmlValidator::WholeSchema()
     // A compile that ran out of memory is tried again by the next document: call_once counts a
     // call that throws as none.
     std::call_once(m_WholeOnce, [this] {
-        bool outOfMemory = false;
-        m_WholeSchema = Compile(m_SchemaDocument, outOfMemory);
-        if (outOfMemory)
+        CXmlLibrary::CReserveScope reserve(COMPILE_RESERVE);
+        if (!reserve.HasReserve())
+            throw std::bad_alloc();
+        m_WholeSchema = Compile(m_SchemaDocument, reserve);
+        if (reserve.RanOut())
             throw std::bad_alloc();
     });
     return m_WholeSchema;

@@ -15,6 +15,7 @@
 #include "foundation/IdentityConstraints.h"
 #include "foundation/Validator.h"
 #include "platform/CriticalSection.h"
+#include "platform/XmlLibrary.h"
 
 #include <libxml/tree.h>
 
@@ -48,9 +49,9 @@ public:
 
     // document: an xmlDocPtr, not changed. 0 when valid or when there is no schema; INVALID
     // with the first violation and its line as the error message; VALIDATOR_FAILED when the
-    // validation itself could not run; OUT_OF_MEMORY when it could not for want of memory. A null document is INVALID and clears the message.
-    // A PAGE document whose namespace names another host than ours is validated as if it
-    // named ours.
+    // validation itself could not run; OUT_OF_MEMORY when it could not for want of memory. A null
+    // document is INVALID and clears the message. A PAGE document whose namespace names another
+    // host than ours is validated as if it named ours.
     int validate(void* document) override;
     CUniString GetErrorMsg() override;
     void SetErrorMsg(CUniString message) override;
@@ -71,9 +72,9 @@ private:
     using CAttributeMap = std::map<CUniString, CUniString>;
 
     void CompileSchema(xmlDocPtr schemaDocument, const CUniString& schemaFile);
-    // The schema of schemaDocument with the target namespace asked for, or null; outOfMemory
-    // tells whether it is null for want of memory.
-    _xmlSchema* Compile(xmlDocPtr schemaDocument, bool& outOfMemory) const;
+    // The schema of schemaDocument with the target namespace asked for, or null; run within
+    // reserve, which tells whether it is null for want of memory.
+    _xmlSchema* Compile(xmlDocPtr schemaDocument, CXmlLibrary::CReserveScope& reserve) const;
     // The schema with its identity constraints, compiled at the first call; std::bad_alloc
     // when memory runs out, and the next call tries again.
     _xmlSchema* WholeSchema();
@@ -90,6 +91,7 @@ private:
                                const CUniString& attributeName,
                                std::map<CUniString, CUniString>& documentation);
     int ValidateDocument(xmlDocPtr document);
+    void FreeSchemas();
 
     xmlDocPtr m_SchemaDocument = nullptr;
     // The schema documents are validated against: the whole one, or without the identity

@@ -22,11 +22,13 @@
 #include "ocrbridge/SelfTests.h"
 #include "platform/AddressSpace.h"
 #include "platform/StandardOutput.h"
+#include "platform/StartUpRoom.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -38,6 +40,20 @@
 using namespace Ostrel;
 
 namespace {
+
+// Before the libraries' initialisers (platform/StartUpRoom.h). Measured, their start-up takes
+// about 270 KB beyond the address space mapped then; with less, the TLS library or the OpenMP
+// runtime ends the process, or the event loop library waits for ever on its own lock.
+constexpr std::uint64_t START_UP_ROOM = std::uint64_t(512) << 10;
+
+void RefuseStartUpWithoutRoom(int, char**, char**)
+{
+    Ostrel::RefuseStartUpWithoutRoom(START_UP_ROOM,
+                                     "There is not enough memory to recognise the page.\n", 4);
+}
+
+[[gnu::used, gnu::section(".preinit_array")]] void (*g_RefuseStartUpWithoutRoom)(
+    int, char**, char**) = RefuseStartUpWithoutRoom;
 
 constexpr int EXIT_WRITTEN = 0;
 constexpr int EXIT_NO_ARGUMENTS = 2;

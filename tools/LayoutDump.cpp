@@ -30,9 +30,11 @@
 #include "layoutfiles/Message.h"
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "platform/StandardOutput.h"
+#include "platform/StartUpRoom.h"
 
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -43,6 +45,20 @@
 using namespace Ostrel;
 
 namespace {
+
+// Before the libraries' initialisers (platform/StartUpRoom.h). Measured, their start-up takes
+// about 130 KB beyond the address space mapped then; with less, the OpenMP runtime ends the
+// process.
+constexpr std::uint64_t START_UP_ROOM = std::uint64_t(256) << 10;
+
+void RefuseStartUpWithoutRoom(int, char**, char**)
+{
+    Ostrel::RefuseStartUpWithoutRoom(START_UP_ROOM,
+                                     "layoutdump: there is not enough memory to read it\n", 1);
+}
+
+[[gnu::used, gnu::section(".preinit_array")]] void (*g_RefuseStartUpWithoutRoom)(
+    int, char**, char**) = RefuseStartUpWithoutRoom;
 
 constexpr int EXIT_NOT_WRITTEN = 3;
 

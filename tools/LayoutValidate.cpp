@@ -32,11 +32,13 @@
 #include "layoutfiles/MsXmlDocLayoutReader.h"
 #include "platform/FileNameBytes.h"
 #include "platform/StandardOutput.h"
+#include "platform/StartUpRoom.h"
 #include "validation/DocLayoutValidator.h"
 #include "validation/ValidationMessage.h"
 
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -47,6 +49,19 @@
 using namespace Ostrel;
 
 namespace {
+
+// Before the libraries' initialisers (platform/StartUpRoom.h): the room that layoutdump, whose
+// libraries this program has too, needs for their start-up.
+constexpr std::uint64_t START_UP_ROOM = std::uint64_t(256) << 10;
+
+void RefuseStartUpWithoutRoom(int, char**, char**)
+{
+    Ostrel::RefuseStartUpWithoutRoom(
+        START_UP_ROOM, "layoutvalidate: there is not enough memory to validate it\n", 1);
+}
+
+[[gnu::used, gnu::section(".preinit_array")]] void (*g_RefuseStartUpWithoutRoom)(
+    int, char**, char**) = RefuseStartUpWithoutRoom;
 
 constexpr int EXIT_NOT_WRITTEN = 3;
 

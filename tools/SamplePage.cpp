@@ -3,21 +3,42 @@
 // text lines and words. Usage: samplepage <folder>; writes page.png, pageb.png and page.xml.
 // Each file is replaced whole or not at all; the exit code is 0 when all three were written, 1
 // when one was not (its name and the reason on the standard error stream) and 2 for a wrong
-// command line.
+// command line. When memory runs out (in the program or the image library) the run ends with
+// exit code 1 and "samplepage: there is not enough memory to render the page" on the standard
+// error stream, after the files written before, if any.
 
+#include "imaging/ImageMemoryFailure.h"
+#include "imaging/ImageThreads.h"
 #include "platform/FileNameBytes.h"
 #include "platform/FileReplacement.h"
+#include "platform/StartUpRoom.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Before the libraries' initialisers (platform/StartUpRoom.h). Measured, their start-up takes
+// about 5.2 MB beyond the address space mapped then; with less, an initialiser of the image
+// library throws std::bad_alloc where nothing can catch it.
+constexpr std::uint64_t START_UP_ROOM = std::uint64_t(6) << 20;
+
+void RefuseStartUpWithoutRoom(int, char**, char**)
+{
+    Ostrel::RefuseStartUpWithoutRoom(
+        START_UP_ROOM, "samplepage: there is not enough memory to render the page\n", 1);
+}
+
+[[gnu::used, gnu::section(".preinit_array")]] void (*g_RefuseStartUpWithoutRoom)(
+    int, char**, char**) = RefuseStartUpWithoutRoom;
 
 constexpr int WIDTH = 1240;
 constexpr int HEIGHT = 1754;
@@ -92,15 +113,22 @@ std::string DrawBlock(cv::Mat& page, const Block& block, int& y, int& lineNumber
     return region.str();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The image as a PNG file. Encoding 8-bit images into memory fails for want of memory alone: the
+// encoder's failure, which the image library may turn into an assertion, is std::bad_alloc.
+std::vector<uchar> Png(const cv::Mat& image)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: samplepage <folder>\n");
-        return 2;
+    std::vector<uchar> bytes;
+    try {
+        if (cv::imencode(".png", image, bytes))
+            return bytes;
+    } catch (const cv::Exception&) {
     }
-    const std::string folder = std::string(argv[1]) + "/";
+    throw std::bad_alloc();
+}
+
+// Renders the page and writes its files into folder; the exit code.
+int Render(const std::string& folder)
+{
     cv::Mat page(HEIGHT, WIDTH, CV_8UC3, cv::Scalar(222, 238, 246));
     const std::vector<Block> blocks = {
         {"r1", 1.6, 3, {"A Sample Page"}},
@@ -139,12 +167,8 @@ int main(int argc, char** argv)
     cv::threshold(grey, bilevel, 160, 255, cv::THRESH_BINARY);
     // Every file is made before the first is written: a page that cannot be encoded replaces
     // none of them.
-    std::vector<uchar> colour;
-    std::vector<uchar> blackAndWhite;
-    if (!cv::imencode(".png", page, colour) || !cv::imencode(".png", bilevel, blackAndWhite)) {
-        std::fprintf(stderr, "samplepage: the images cannot be encoded\n");
-        return 1;
-    }
+    const std::vector<uchar> colour = Png(page);
+    const std::vector<uchar> blackAndWhite = Png(bilevel);
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<PcGts xmlns=\"http://schema.quillora.org/PAGE/gts/pagecontent/2013-07-15\" "
@@ -180,4 +204,25 @@ int main(int argc, char** argv)
         }
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: samplepage <folder>\n");
+        return 2;
+    }
+    try {
+        return Ostrel::WithMemoryFailuresAsBadAlloc(
+            [&] {
+                Ostrel::FitImageThreadsToAddressSpace();
+                return Render(std::string(argv[1]) + "/");
+            },
+            Ostrel::IsImageMemoryFailure);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "samplepage: there is not enough memory to render the page\n");
+        return 1;
+    }
 }

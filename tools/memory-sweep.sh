@@ -7,10 +7,15 @@
 #
 #   memory-sweep.sh [OPTIONS] FROM TO STEP -- COMMAND [ARGUMENT...]
 #   memory-sweep.sh [OPTIONS] auto STEPS -- COMMAND [ARGUMENT...]
+#   memory-sweep.sh [OPTIONS] auto STEP -- COMMAND [ARGUMENT...]
 #
-# FROM, TO and STEP are megabytes. `auto` finds the range itself: from the lowest limit at which
-# the command starts to twice its need (the lowest limit at which it gives the full answer,
-# which under a limit is its peak of address space), in about STEPS steps.
+# FROM, TO and STEP are sizes: a number of megabytes (8 or 8M), or of kilobytes with the suffix
+# K (32K).
+# `auto` finds the range itself: with a plain number STEPS, from the lowest limit at which the
+# command starts to twice its need (the lowest limit at which it gives the full answer, which
+# under a limit is its peak of address space), in about STEPS steps; with a size STEP, from the
+# lowest limit at which it starts to 1 MB above its need, in steps of STEP (with --span, over
+# SPAN from there at most). Limits are printed in kilobytes.
 #
 # Options:
 #   --memory-exit N     the command's exit code when memory runs out (required)
@@ -22,13 +27,20 @@
 #   --timeout SECONDS   a run still going after it is a hang (default 60)
 #   --jobs N            runs at once (default: half the processors, at least 1)
 #   --quiet             the summary only, not the table of every run
+#   --span SIZE         with `auto STEP`: sweep no more than SIZE above the lowest limit at which
+#                       the command starts (its start-up, where the narrow windows lie)
 #
 # Outcomes of a run:
 #   same          exit 0, the same answer                                      passes
 #   memory        the memory exit code and message                             passes
 #   cannot start  the dynamic loader could not map the program's libraries     passes below
-#                 (exit 127, "error while loading shared libraries"): below    every limit at
-#                 that limit the program never runs a line of its own          which it started
+#                 or set up their thread-local storage (exit 127 with one of    every limit at
+#                 its messages: "error while loading shared libraries",        which it started
+#                 "cannot allocate TLS data structures", "out of memory"):
+#                 below that limit the program never runs a line of its own
+#   loader crash  ended by a signal with nothing written, where the loader      passes below
+#                 itself fails while it sets up that storage (a few KB above    every limit at
+#                 the last limit at which it cannot map the libraries)          which it started
 #   SIGNAL n      ended by a signal                                            fails
 #   HANG          still running after the timeout                              fails
 #   DIFFERS       exit 0 with another answer                                   fails
@@ -51,6 +63,7 @@ timeout=60
 jobs=$(( $(nproc) / 2 ))
 ((jobs >= 1)) || jobs=1
 quiet=false
+span=""
 while (($# > 0)); do
   case $1 in
     --memory-exit) memory_exit=$2; shift 2 ;;
@@ -60,21 +73,35 @@ while (($# > 0)); do
     --timeout) timeout=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --quiet) quiet=true; shift ;;
+    --span) span=$2; shift 2 ;;
     --help|-h) usage ;;
     *) break ;;
   esac
 done
 [ -n "$memory_exit" ] && [ -n "$memory_message" ] || usage
+
+# The kilobytes of a size: N megabytes (N or NM), or N kilobytes with the suffix K.
+kilobytes() {
+  case $1 in
+    *K) [[ ${1%K} =~ ^[0-9]+$ ]] && echo "${1%K}" ;;
+    *) [[ ${1%M} =~ ^[0-9]+$ ]] && echo $((${1%M} * 1024)) ;;
+  esac
+}
+
 auto=false
 if [ "${1:-}" = auto ]; then
   auto=true
-  steps=${2:-}
-  [[ $steps =~ ^[0-9]+$ ]] && ((steps > 0)) || usage
+  steps="" step=""
+  if [[ ${2:-} =~ ^[0-9]+$ ]]; then
+    steps=$2
+    ((steps > 0)) || usage
+  else
+    step=$(kilobytes "${2:-}") && ((step > 0)) || usage
+  fi
   shift 2
 else
-  from=${1:-} to=${2:-} step=${3:-}
-  [[ $from =~ ^[0-9]+$ && $to =~ ^[0-9]+$ && $step =~ ^[0-9]+$ ]] && ((step > 0 && from <= to)) \
-    || usage
+  from=$(kilobytes "${1:-}") && to=$(kilobytes "${2:-}") && step=$(kilobytes "${3:-}") \
+    && ((step > 0 && from <= to)) || usage
   shift 3
 fi
 [ "${1:-}" = -- ] || usage
@@ -85,7 +112,7 @@ command=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs the command under a limit of $1 MB (0: none) into $work/$1.{out,err,result,status}. The
+# Runs the command under a limit of $1 KB (0: none) into $work/$1.{out,err,result,status}. The
 # status is the exit code, "signal N" or "hang".
 run_at() {
   local limit=$1 dir=$work/$1
@@ -99,14 +126,13 @@ run_at() {
       [ "${program[$i]}" = "$result" ] && program[$i]=$result.$limit
     done
   fi
-  local kilobytes=$((limit * 1024))
   # The limit is set in the shell that then becomes the command, so that only the command runs
   # under it; no core files.
   { timeout --kill-after=5 "$timeout" bash -c '
     ulimit -c 0
     [ "$1" -eq 0 ] || ulimit -v "$1" || exit 125
     shift
-    exec "$@"' sweep "$kilobytes" "${program[@]}" \
+    exec "$@"' sweep "$limit" "${program[@]}" \
     </dev/null >"$dir/out" 2>"$dir/err"; } 2>/dev/null
   local status=$?
   if ((status == 124)); then
@@ -133,6 +159,9 @@ normalized() {
   fi | if [ -n "$result" ]; then sed "s|$(printf '%s' "$result.$limit" | sed 's/[][\.*^$|]/\\&/g')|$result|g"; else cat; fi
 }
 
+# What the dynamic loader says when it cannot map the libraries or set up their storage.
+loader_failure='error while loading shared libraries|^cannot allocate TLS data structures|^out of memory$'
+
 # The outcome of the run at limit $1, as the table names it.
 outcome() {
   local limit=$1 dir=$work/$1
@@ -140,7 +169,14 @@ outcome() {
   status=$(cat "$dir/status")
   case $status in
     hang) echo HANG; return ;;
-    signal*) echo "SIGNAL ${status#signal }"; return ;;
+    signal*)
+      if [ ! -s "$dir/out" ] && [ ! -s "$dir/err" ]; then
+        echo "loader crash"
+      else
+        echo "SIGNAL ${status#signal }"
+      fi
+      return
+      ;;
   esac
   if ((status == 0)); then
     local part
@@ -154,14 +190,14 @@ outcome() {
   elif [ "$status" = "$memory_exit" ] && grep -qF -- "$memory_message" "$dir/err" \
        && [ ! -e "$dir/result" ]; then
     echo memory
-  elif ((status == 127)) && grep -q "error while loading shared libraries" "$dir/err"; then
+  elif ((status == 127)) && grep -qE "$loader_failure" "$dir/err"; then
     echo "cannot start"
   else
     echo "EXIT $status"
   fi
 }
 
-# Whether the command gives the full answer, or starts, under a limit of $2 MB ($1: answers or
+# Whether the command gives the full answer, or starts, under a limit of $2 KB ($1: answers or
 # starts).
 passes() {
   local test=$1 limit=$2
@@ -172,15 +208,15 @@ passes() {
   rm -rf "${work:?}/$limit"
   case $test in
     answers) [ "$got" = same ] ;;
-    starts) [ "$got" != "cannot start" ] ;;
+    starts) [ "$got" != "cannot start" ] && [ "$got" != "loader crash" ] ;;
   esac
 }
 
-# The lowest limit in MB between $2 (failing) and $3 (passing) at which `passes $1` holds,
-# found by halving; taken to hold from there up.
+# The lowest limit in KB between $2 (failing) and $3 (passing) at which `passes $1` holds, to a
+# page (4 KB), found by halving; taken to hold from there up.
 lowest() {
   local test=$1 low=$2 high=$3 middle
-  while ((high - low > 1)); do
+  while ((high - low > 4)); do
     middle=$(((low + high) / 2))
     if passes "$test" "$middle"; then high=$middle; else low=$middle; fi
   done
@@ -195,20 +231,28 @@ if [ "$(cat "$work/0/status")" != 0 ]; then
 fi
 
 if $auto; then
-  top=64
+  top=$((64 * 1024))
   until passes answers "$top"; do
     top=$((top * 2))
-    if ((top > 65536)); then
+    if ((top > 64 * 1024 * 1024)); then
       echo "memory-sweep: no full answer under 64 GB" >&2
       exit 1
     fi
   done
   need=$(lowest answers $((top / 2)) "$top")
-  from=$(lowest starts 1 "$need")
-  to=$((2 * need))
-  step=$(((to - from + steps - 1) / steps))
-  ((step > 0)) || step=1
-  echo "range: starts from $from MB, answers in full from $need MB; sweep $from to $to MB in steps of $step MB"
+  from=$(lowest starts 1024 "$need")
+  if [ -n "$steps" ]; then
+    to=$((2 * need))
+    step=$(((to - from + steps - 1) / steps))
+    ((step > 0)) || step=1
+  else
+    to=$((need + 1024))
+    if [ -n "$span" ]; then
+      span=$(kilobytes "$span") || usage
+      ((to <= from + span)) || to=$((from + span))
+    fi
+  fi
+  echo "range: starts from $from KB, answers in full from $need KB; sweep $from to $to KB in steps of $step KB"
 fi
 
 limits=()
@@ -232,27 +276,29 @@ answered=false
 started=false
 summary=()
 range_start="" range_end="" range_outcome=""
+declare -A counts=()
 flush_range() {
   [ -n "$range_outcome" ] || return 0
   local range=$range_start
   [ "$range_start" = "$range_end" ] || range="$range_start-$range_end"
-  summary+=("$(printf '%13s MB  %s' "$range" "$range_outcome")")
+  summary+=("$(printf '%17s KB  %s' "$range" "$range_outcome")")
 }
-$quiet || printf '%8s  %-14s %s\n' "limit" "outcome" "standard error (first line)"
+$quiet || printf '%10s  %-14s %s\n' "limit" "outcome" "standard error (first line)"
 for limit in "${limits[@]}"; do
   got=$(outcome "$limit")
   case $got in
     same) answered=true; started=true ;;
     memory) started=true ;;
-    "cannot start")
+    "cannot start"|"loader crash")
       if $started; then
-        got="CANNOT START (after it started lower)"
+        got="${got^^} (after it started lower)"
         failed=1
       fi
       ;;
     *) started=true; failed=1 ;;
   esac
-  $quiet || printf '%6s MB  %-14s %s\n' "$limit" "$got" \
+  counts[$got]=$((${counts[$got]:-0} + 1))
+  $quiet || printf '%8s KB  %-14s %s\n' "$limit" "$got" \
     "$(head -n 1 "$work/$limit/err" | cut -c 1-100)"
   if [ "$got" = "$range_outcome" ]; then
     range_end=$limit
@@ -264,16 +310,21 @@ done
 flush_range
 echo "summary: ${command[*]}"
 printf '  %s\n' "${summary[@]}"
-if ! $answered; then
+tally=""
+for got in "${!counts[@]}"; do
+  tally+="${tally:+, }$got ${counts[$got]}"
+done
+echo "runs: ${#limits[@]} from $from to $to KB in steps of $step KB: $tally"
+if ! $answered && ! { $auto && ((to < need)); }; then
   echo "memory-sweep: no limited run gave the full answer: the sweep ends below the command's need" >&2
   failed=1
 fi
 if ((failed)); then
   for limit in "${limits[@]}"; do
     case $(outcome "$limit") in
-      same|memory|"cannot start") ;;
+      same|memory|"cannot start"|"loader crash") ;;
       *)
-        echo "--- $limit MB: standard error" >&2
+        echo "--- $limit KB: standard error" >&2
         head -c 1500 "$work/$limit/err" >&2
         ;;
     esac

@@ -1,9 +1,12 @@
 #include "foundation/MsXmlReader.h"
 #include "foundation/MsXmlValidator.h"
+#include "platform/XmlLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -193,4 +196,56 @@ TEST(MsXmlValidator, ValidatesFromSeveralThreads)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures, std::vector<int>(4, 0));
+}
+
+// The XML library's schema compiler reads freed or half-made tables after one of its own
+// allocations fails. Failing each allocation of the compile in turn, on a schema with identity
+// constraints (compiled twice: without them at construction, whole for the first document that
+// may break them): every failure is reported as one of memory, none crashes or leaves a schema
+// that lets documents through, and the validator works afterwards.
+TEST(MsXmlValidator, EachFailedAllocationOfTheSchemaCompileIsReported)
+{
+    const std::u16string schema = Path("constrained/schema.xsd");
+    const char16_t nameSpace[] = u"urn:constrained";
+    struct CNoFailure
+    {
+        ~CNoFailure() { CXmlLibrary::CReserveScope::FailAllocationForTests(0); }
+    } noFailureAfter;
+
+    std::uint64_t failing = 1;
+    for (;; ++failing) {
+        CXmlLibrary::CReserveScope::FailAllocationForTests(failing);
+        try {
+            CMsXmlValidator validator(schema.c_str(), nameSpace, nullptr);
+            EXPECT_TRUE(validator.HasSchema()) << "allocation " << failing;
+            break;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    EXPECT_GT(failing, 100u) << "the compile's allocations were failed in turn";
+
+    CXmlLibrary::CReserveScope::FailAllocationForTests(0);
+    CMsXmlValidator validator(schema.c_str(), nameSpace, nullptr);
+    const std::string root = "<Root xmlns=\"urn:constrained\"><Item id=\"a\"/><Item id=\"b\"/>";
+    const std::string valid = root + "<Link ref=\"a\"/></Root>";
+    const std::string invalid = root + "<Link ref=\"x\"/></Root>";
+    xmlDocPtr validDocument =
+        xmlReadMemory(valid.data(), int(valid.size()), "valid.xml", nullptr, 0);
+    xmlDocPtr invalidDocument =
+        xmlReadMemory(invalid.data(), int(invalid.size()), "invalid.xml", nullptr, 0);
+    ASSERT_TRUE(validDocument && invalidDocument);
+    int result = CMsXmlValidator::OUT_OF_MEMORY;
+    for (failing = 1; result == CMsXmlValidator::OUT_OF_MEMORY; ++failing) {
+        CXmlLibrary::CReserveScope::FailAllocationForTests(failing);
+        result = validator.validate(invalidDocument);
+        if (result == CMsXmlValidator::OUT_OF_MEMORY)
+            EXPECT_EQ(validator.GetErrorMsg(),
+                      QStringLiteral("There is not enough memory to validate it."));
+    }
+    EXPECT_GT(failing, 100u) << "the whole schema's compile was failed in turn";
+    CXmlLibrary::CReserveScope::FailAllocationForTests(0);
+    EXPECT_EQ(validator.validate(invalidDocument), CMsXmlValidator::INVALID);
+    EXPECT_EQ(validator.validate(validDocument), 0);
+    xmlFreeDoc(validDocument);
+    xmlFreeDoc(invalidDocument);
 }

@@ -12,8 +12,9 @@
 # (kept under the screens folder), the words on it, its windows' titles, and whether its GUI
 # thread still takes events. A page still loading then is given up to a hundred seconds more.
 #
-# Usage: EditorMemorySweep.sh EDITOR SCREENS_FOLDER [PAGE [FROM_MB TO_MB STEP_MB]]
-#   PAGE: feyn2010, handwritten, cpas or all (the default); 300 1200 25 by default.
+# Usage: EditorMemorySweep.sh EDITOR SCREENS_FOLDER [PAGE [FROM TO STEP]]
+#   PAGE: feyn2010, handwritten, cpas or all (the default); FROM, TO and STEP are megabytes, or
+#   kilobytes with the suffix K (32K); 300 1200 25 by default. Limits are printed in kilobytes.
 # Prints "page limit outcome" lines; exits non-zero when any limit shows a signal, a hang or a
 # black window.
 set -uo pipefail
@@ -22,9 +23,16 @@ set -uo pipefail
 editor=$1
 screens=$2
 which=${3:-all}
-from=${4:-300}
-to=${5:-1200}
-step=${6:-25}
+# The kilobytes of a size: N megabytes, or N kilobytes with the suffix K.
+kilobytes() {
+  case $1 in
+    *K) echo "${1%K}" ;;
+    *) echo $(($1 * 1024)) ;;
+  esac
+}
+from=$(kilobytes "${4:-300}")
+to=$(kilobytes "${5:-1200}")
+step=$(kilobytes "${6:-25}")
 corpus=$(cd "$(dirname "$0")/../../../shared/corpus" 2>/dev/null && pwd || echo /work/shared/corpus)
 
 session_name=EditorMemorySweep_$which
@@ -125,7 +133,7 @@ run_limit() {
   rm -rf "$work"/home_*
   start_x_session
   (
-    if [ "$limit" != 0 ]; then ulimit -v $((limit * 1024)); fi
+    if [ "$limit" != 0 ]; then ulimit -v "$limit"; fi
     exec "$editor" "$file"
   ) >"$work/editor.log" 2>&1 &
   pid=$!
