@@ -298,7 +298,10 @@ void CFlexLineClusterAlgorithm::DoRun()
             CRow& row = rows[std::size_t(k)];
             if (k < pairI) {
                 row.Remove(pairJ);
-                row.Set(pairI, score(k, pairI));
+                // A row scored only up to a partner before the merged line keeps no score of
+                // it: the lines beside a picture's tall line mostly are.
+                if (pairI <= row.scored)
+                    row.Set(pairI, score(k, pairI));
                 summarise(k);
             } else if (k < pairJ) {
                 const std::size_t before = row.partners.size();
