@@ -177,10 +177,15 @@ void CFlexLineClusterAlgorithm::DoRun()
     const auto score = [&](int a, int b) {
         const CFlexTextLine& first = line(a);
         const CFlexTextLine& second = line(b);
-        if (first.CannotMatch(second) || (m_Gaps != nullptr && m_Gaps->Separate(first, second))
+        if (first.CannotMatch(second))
+            return 0.0;
+        // Most pairs in reach score 0 anyway, and that score needs no look for a gap between
+        // them, which reads the page's columns.
+        const double s = first.CalculateMatchScore(lines[std::size_t(b)]);
+        if (s == 0.0 || (m_Gaps != nullptr && m_Gaps->Separate(first, second))
             || (m_SmallText != nullptr && m_SmallText->Separate(first, second)))
             return 0.0;
-        return first.CalculateMatchScore(lines[std::size_t(b)]);
+        return s;
     };
 
     std::vector<CRow> rows(static_cast<std::size_t>(n));
