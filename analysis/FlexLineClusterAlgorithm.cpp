@@ -165,7 +165,6 @@ void CFlexLineClusterAlgorithm::DoRun()
         const int left = clamp(static_cast<long long>(l.GetLeft()) - margin);
         const int right = clamp(static_cast<long long>(l.GetRight()) + margin);
         grid.Find(left, l.GetTop(), right, l.GetBottom(), found);
-        std::erase_if(tallLines, [&](int k) { return !alive[std::size_t(k)]; });
         for (int k : tallLines) {
             const CFlexTextLine& t = line(k);
             const bool rows = t.GetTop() <= l.GetBottom() && l.GetTop() <= t.GetBottom();
@@ -285,6 +284,9 @@ void CFlexLineClusterAlgorithm::DoRun()
         grid.Remove(pairJ);
         line(pairI).MergeWith(lines[std::size_t(pairJ)]);
         alive[std::size_t(pairJ)] = false;
+        // The tall lines are all alive whenever candidates are looked for.
+        if (listedTall[std::size_t(pairJ)])
+            std::erase(tallLines, pairJ);
         rows[std::size_t(pairJ)] = CRow();
         grid.Insert(pairI, line(pairI));
         noteHeight(pairI);
