@@ -165,7 +165,6 @@ void CFlexLineClusterAlgorithm::DoRun()
         const int left = clamp(static_cast<long long>(l.GetLeft()) - margin);
         const int right = clamp(static_cast<long long>(l.GetRight()) + margin);
         grid.Find(left, l.GetTop(), right, l.GetBottom(), found);
-        std::erase_if(tallLines, [&](int k) { return !alive[std::size_t(k)]; });
         for (int k : tallLines) {
             const CFlexTextLine& t = line(k);
             const bool rows = t.GetTop() <= l.GetBottom() && l.GetTop() <= t.GetBottom();
@@ -177,10 +176,15 @@ void CFlexLineClusterAlgorithm::DoRun()
     const auto score = [&](int a, int b) {
         const CFlexTextLine& first = line(a);
         const CFlexTextLine& second = line(b);
-        if (first.CannotMatch(second) || (m_Gaps != nullptr && m_Gaps->Separate(first, second))
+        if (first.CannotMatch(second))
+            return 0.0;
+        // Most pairs in reach score 0 anyway, and that score needs no look for a gap between
+        // them, which reads the page's columns.
+        const double s = first.CalculateMatchScore(lines[std::size_t(b)]);
+        if (s == 0.0 || (m_Gaps != nullptr && m_Gaps->Separate(first, second))
             || (m_SmallText != nullptr && m_SmallText->Separate(first, second)))
             return 0.0;
-        return first.CalculateMatchScore(lines[std::size_t(b)]);
+        return s;
     };
 
     std::vector<CRow> rows(static_cast<std::size_t>(n));
@@ -280,6 +284,9 @@ void CFlexLineClusterAlgorithm::DoRun()
         grid.Remove(pairJ);
         line(pairI).MergeWith(lines[std::size_t(pairJ)]);
         alive[std::size_t(pairJ)] = false;
+        // The tall lines are all alive whenever candidates are looked for.
+        if (listedTall[std::size_t(pairJ)])
+            std::erase(tallLines, pairJ);
         rows[std::size_t(pairJ)] = CRow();
         grid.Insert(pairI, line(pairI));
         noteHeight(pairI);
@@ -298,7 +305,10 @@ void CFlexLineClusterAlgorithm::DoRun()
             CRow& row = rows[std::size_t(k)];
             if (k < pairI) {
                 row.Remove(pairJ);
-                row.Set(pairI, score(k, pairI));
+                // A row scored only up to a partner before the merged line keeps no score of
+                // it: the lines beside a picture's tall line mostly are.
+                if (pairI <= row.scored)
+                    row.Set(pairI, score(k, pairI));
                 summarise(k);
             } else if (k < pairJ) {
                 const std::size_t before = row.partners.size();

@@ -67,15 +67,7 @@ void CFlexTextLine::AddComponent(CConnectedComponent* component, bool update)
         m_Y1 = std::min(m_Y1, y1);
         m_Y2 = std::max(m_Y2, y2);
     }
-    for (int c = Column(x1); c <= Column(x2); c += D) {
-        auto found = m_Segments.find(c);
-        if (found == m_Segments.end()) {
-            m_Segments.emplace(c, CLineSegment(y1, y2, true));
-        } else {
-            CLineSegment& s = found->second;
-            s.Set(std::min(s.GetStart(), y1), std::max(s.GetEnd(), y2), s.GetFlag());
-        }
-    }
+    m_Segments.Widen(Column(x1), Column(x2), D, y1, y2);
 }
 
 void CFlexTextLine::RemoveComponent(int i)
@@ -460,26 +452,21 @@ void CFlexTextLine::MergeWith(const SmartPtr<CFlexTextLine>& otherLine)
     m_Y2 = std::max(m_Y2, b.m_Y2);
 
     if (!gap) {
-        for (const auto& entry : b.m_Segments) {
-            auto found = m_Segments.find(entry.first);
-            if (found == m_Segments.end()) {
-                m_Segments.emplace(entry.first, entry.second);
-            } else {
-                CLineSegment& s = found->second;
-                s.Set(std::min(s.GetStart(), entry.second.GetStart()),
-                      std::max(s.GetEnd(), entry.second.GetEnd()),
-                      s.GetFlag() && entry.second.GetFlag());
-            }
-        }
+        m_Segments.Merge(b.m_Segments, [](CLineSegment& s, const CLineSegment& t) {
+            s.Set(std::min(s.GetStart(), t.GetStart()), std::max(s.GetEnd(), t.GetEnd()),
+                  s.GetFlag() && t.GetFlag());
+        });
         return;
     }
-    for (const auto& entry : b.m_Segments)
-        m_Segments.insert_or_assign(entry.first, entry.second);
+    const auto replace = [](CLineSegment& s, const CLineSegment& t) { s = t; };
+    m_Segments.Merge(b.m_Segments, replace);
     if (bothFacing && Overlap(leftCopy, rightCopy) > 0) {
         const int start = std::max(leftCopy.GetStart(), rightCopy.GetStart());
         const int end = std::min(leftCopy.GetEnd(), rightCopy.GetEnd());
+        SegmentMap bridge;
         for (int c = gapStart; c <= gapEnd; c += D)
-            m_Segments.insert_or_assign(c, CLineSegment(start, end, true));
+            bridge.Append(c, CLineSegment(start, end, true));
+        m_Segments.Merge(bridge, replace);
     }
 }
 

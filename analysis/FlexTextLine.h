@@ -7,10 +7,9 @@
 //
 // A line is used by one thread at a time.
 
-#include "analysis/LineSegment.h"
+#include "analysis/LineSegmentColumns.h"
 #include "foundation/SmartPtr.h"
 
-#include <map>
 #include <vector>
 
 namespace Ostrel {
@@ -22,7 +21,7 @@ class CFlexTextLine
 {
 public:
     static constexpr int DIST_LINE_SEGMENTS = 6;
-    using SegmentMap = std::map<int, CLineSegment>;
+    using SegmentMap = CLineSegmentColumns;
 
     // An empty line; the thresholds come from the segmenter when one is given (else 0).
     CFlexTextLine(double avgWidth, double avgHeight, CHybridTextLineSegmenter* segmenter);
