@@ -218,13 +218,16 @@ void CHybridTextLineSegmenterWorker::Work()
                            std::max(data.outline->GetBBY1(), 0),
                            std::min(data.outline->GetBBX2(), data.image->GetWidth() - 1),
                            std::min(data.outline->GetBBY2(), data.image->GetHeight() - 1)};
+        const bool filter = !m_Segmenter->IsNoiseFilterOnly();
         const int nonText =
-            RemoveNonTextComponents(*data.components._UnsafeGetConventionalPointer(), data.measures,
-                                    TALL_HEIGHTS, tallLimit, sides);
+            filter ? RemoveNonTextComponents(*data.components._UnsafeGetConventionalPointer(),
+                                             data.measures, TALL_HEIGHTS, tallLimit, sides)
+                   : 0;
         if (nonText > 0)
             CSegmenter::Debug("  Removed %d components that cannot be text\n", nonText);
         const int tall =
-            RemoveTallComponents(data.components._UnsafeGetConventionalPointer(), data.h);
+            filter ? RemoveTallComponents(data.components._UnsafeGetConventionalPointer(), data.h)
+                   : 0;
         if (tall > 0)
             CSegmenter::Debug("  Removed %d components too tall for a text line\n", tall);
         if (Stopped())
@@ -249,7 +252,7 @@ void CHybridTextLineSegmenterWorker::Work()
         const int joined = JoinContainedLines(data);
         if (joined > 0)
             CSegmenter::Debug("  Joined %d lines lying within wider lines\n", joined);
-        const int dropped = RemoveLinesWithoutText(data);
+        const int dropped = filter ? RemoveLinesWithoutText(data) : 0;
         if (dropped > 0)
             CSegmenter::Debug("  Dropped %d lines that are no text\n", dropped);
         Progress(0.1);
