@@ -662,7 +662,8 @@ int CHybridTextLineSegmenterWorker::RemoveLinesWithoutText(CRunData& data)
             text = c->GetHeight() >= least;
         }
         text = text || strokes > FEW_COMPONENTS
-               || data.smallText->HasSmallText(*line._UnsafeGetConventionalPointer());
+               || data.smallText->HasSmallText(*line._UnsafeGetConventionalPointer())
+               || data.smallText->HasPiecesOfWriting(*line._UnsafeGetConventionalPointer());
         text = text && MedianRun(line) >= THIN_STROKE_SHARE * data.measures.strokeWidth;
         if (!text) {
             map.RemoveLine(i);

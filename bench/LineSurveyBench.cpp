@@ -16,7 +16,8 @@
 // Real pages are read where they lie (bench/Corpus.h), skipped with a note when absent. The
 // survey runs 5 rounds unless given --rounds=N (1 to iterate quickly, which it marks NOT FAIR),
 // each round timing the engine and ours with the filters in turn first; --page=TEXT keeps the
-// pages whose name holds TEXT, and --debug prints the segmenter's log of the runs with the filters. Freed memory stays in the heap for both sides (bench/FairRun.h).
+// pages whose name holds TEXT, and --debug prints the segmenter's log of the runs with the filters.
+// Freed memory stays in the heap for both sides (bench/FairRun.h).
 
 #include "analysis/Binarize.h"
 #include "analysis/HybridTextLineSegmenter.h"
@@ -148,8 +149,9 @@ void ReadPages(const CSurveyFile& file, std::vector<CSurveyPage>& pages)
         page.name = file.image;
         page.binarisation = binarisation;
         page.pix = ToPix(bits->GetMat());
-        page.image = SmartPtr<COpenCvBiLevelImage>(static_cast<COpenCvBiLevelImage*>(
-            COpenCvImage::CreateFromMat(COpenCvImage::KIND_BILEVEL, bits->GetMat().clone(), false)));
+        page.image = SmartPtr<COpenCvBiLevelImage>(
+            static_cast<COpenCvBiLevelImage*>(COpenCvImage::CreateFromMat(
+                COpenCvImage::KIND_BILEVEL, bits->GetMat().clone(), false)));
         page.truth = truth;
         pages.push_back(std::move(page));
     }
@@ -166,8 +168,8 @@ std::vector<CBox> Segment(const CSurveyPage& page, bool noiseFilterOnly, double&
 {
     CSegmenter::IS_DEBUG = g_Debug && !noiseFilterOnly;
     SmartPtr<CDocumentLayout> layout(new CDocumentLayout());
-    auto* region = new CLayoutRegion(layout._UnsafeGetConventionalPointer(), CUniString("r1"),
-                                     false);
+    auto* region =
+        new CLayoutRegion(layout._UnsafeGetConventionalPointer(), CUniString("r1"), false);
     auto* outline = new CRegionPointList();
     const int w = page.image->GetWidth();
     const int h = page.image->GetHeight();

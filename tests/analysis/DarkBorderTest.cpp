@@ -146,7 +146,8 @@ TEST(DarkBorderTest, AFrameRoundAPageOfDarkTextTakesNoneOfTheText)
     page.FillRect(0, 670, 899, 699);
     const auto all = page.Components();
     ASSERT_EQ(all->GetCcCount(), text->GetCcCount() + 1);
-    const std::vector<bool> inBorder = InBorder(*all, measures, CSides{0, 0, WIDTH - 1, HEIGHT - 1});
+    const std::vector<bool> inBorder =
+        InBorder(*all, measures, CSides{0, 0, WIDTH - 1, HEIGHT - 1});
     for (int i = 0; i < all->GetCcCount(); ++i)
         EXPECT_EQ(inBorder[std::size_t(i)], all->GetCC(i)->GetWidth() == WIDTH)
             << all->GetCC(i)->GetX1() << "," << all->GetCC(i)->GetY1();
