@@ -29,6 +29,8 @@ constexpr double BORDER_HEIGHTS = 10.0;
 // Dense cells this many cells apart or closer join into one band: a border broken into scattered
 // blobs leaves lighter cells here and there.
 constexpr int JOIN_REACH = 2;
+// A border reaches at most this part of the region's width (height) in from its side.
+constexpr int MOST_DEPTH_PARTS = 3;
 // Components within this many text heights inside a border's inner edge go with it, unless they
 // are small text: the text height is the large text's, and small text such as entry numbers may
 // stand that close to a border.
@@ -67,6 +69,9 @@ public:
         }
     }
 
+    // The column and row of a pixel within the region.
+    int Column(int x) const { return std::clamp((x - m_Left) / m_Cell, 0, m_Columns - 1); }
+    int Row(int y) const { return std::clamp((y - m_Top) / m_Cell, 0, m_Rows - 1); }
     int Columns() const { return m_Columns; }
     int Rows() const { return m_Rows; }
     std::size_t Index(int column, int row) const
@@ -132,6 +137,54 @@ struct CBorder
     int edge = 0;         // the inner edge's column or row
     int from = 0, to = 0; // the rows or columns spanned
 };
+
+// How far inside the border's inner edge the cell lies, in cells, negative beyond it; along: the
+// cell lies within the rows (columns) the border spans.
+int CellsInside(const CBorder& b, int column, int row, bool& along)
+{
+    switch (b.side) {
+    case CBorder::Side::Left:
+        along = row >= b.from && row <= b.to;
+        return column - b.edge;
+    case CBorder::Side::Right:
+        along = row >= b.from && row <= b.to;
+        return b.edge - column;
+    case CBorder::Side::Top:
+        along = column >= b.from && column <= b.to;
+        return row - b.edge;
+    case CBorder::Side::Bottom:
+        along = column >= b.from && column <= b.to;
+        return b.edge - row;
+    }
+    return 0;
+}
+
+// True when the border is none: it reaches across more than a part of the region (its inside
+// would be the page itself, as when a dark frame around the page joins the text's darker cells
+// into one band), or the text-sized pieces of writing beyond its inner edge and in its margin are
+// most of the region's.
+bool TakesThePage(const CBorder& b, const CInkGrid& grid, const CConnectedComponents& components,
+                  const CTextMeasures& measures, const std::vector<bool>& leftOut)
+{
+    const bool vertical = b.side == CBorder::Side::Left || b.side == CBorder::Side::Right;
+    const int depth = vertical ? grid.Columns() : grid.Rows();
+    const bool low = b.side == CBorder::Side::Left || b.side == CBorder::Side::Top;
+    if (MOST_DEPTH_PARTS * ((low ? b.edge : depth - 1 - b.edge) + 1) > depth)
+        return true;
+    int all = 0, taken = 0;
+    for (int i = 0; i < components.GetCcCount(); ++i) {
+        const CConnectedComponent* c = components.GetCC(i);
+        if (leftOut[std::size_t(i)] || 2 * c->GetHeight() < measures.textHeight
+            || c->GetHeight() > 2 * measures.textHeight || IsBlob(*c, measures.strokeWidth))
+            continue;
+        ++all;
+        bool along = false;
+        const int inside = CellsInside(b, grid.Column((c->GetX1() + c->GetX2()) / 2),
+                                       grid.Row((c->GetY1() + c->GetY2()) / 2), along);
+        taken += along && inside <= EDGE_MARGIN ? 1 : 0;
+    }
+    return 2 * taken > all;
+}
 
 // The dark borders: dense cells joined side by side, corner to corner or across a lighter cell
 // into a band longer than a border along a side, reaching that side's outer part. Its inner edge is
@@ -237,6 +290,9 @@ void MarkDarkBorder(const CConnectedComponents& components, const CTextMeasures&
     const int cell = std::max(int(measures.textHeight), 4);
     const CInkGrid grid(components, leftOut, measures.strokeWidth, cell, left, top, right, bottom);
     std::vector<CBorder> borders = FindBorders(grid);
+    std::erase_if(borders, [&](const CBorder& b) {
+        return TakesThePage(b, grid, components, measures, leftOut);
+    });
     if (borders.empty())
         return;
     // A border broken by a lighter patch shorter than a border is one border: the gap between two
@@ -261,27 +317,8 @@ void MarkDarkBorder(const CConnectedComponents& components, const CTextMeasures&
         for (int column = 0; column < grid.Columns(); ++column) {
             EPlace& p = place[grid.Index(column, row)];
             for (const CBorder& b : borders) {
-                // How far inside the inner edge the cell lies, in cells; negative beyond it.
-                int inside = 0;
                 bool along = false;
-                switch (b.side) {
-                case CBorder::Side::Left:
-                    along = row >= b.from && row <= b.to;
-                    inside = column - b.edge;
-                    break;
-                case CBorder::Side::Right:
-                    along = row >= b.from && row <= b.to;
-                    inside = b.edge - column;
-                    break;
-                case CBorder::Side::Top:
-                    along = column >= b.from && column <= b.to;
-                    inside = row - b.edge;
-                    break;
-                case CBorder::Side::Bottom:
-                    along = column >= b.from && column <= b.to;
-                    inside = b.edge - row;
-                    break;
-                }
+                const int inside = CellsInside(b, column, row, along);
                 if (along && inside <= 0)
                     p = BEYOND;
                 else if (along && inside <= EDGE_MARGIN && p == PAGE)

@@ -4,7 +4,9 @@
 // a texture of blobs along the region's side, dense or scattered. Each blob would make a line of
 // its own. The band is told from text by its ink: its area holds several times the black of the
 // text's, or much black in runs far longer than the text's strokes (blobs are solid), and it
-// reaches the region's side.
+// reaches the region's side. A band reaching across more than a third of the region, or whose
+// inside and margin would hold most of the region's text-sized pieces of writing, is none: dark
+// text joined to a frame round the page.
 
 #include <vector>
 

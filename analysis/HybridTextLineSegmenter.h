@@ -77,6 +77,19 @@ public:
     // Adds to the progress accumulator; the progress becomes its integer part.
     void IncProgress(double value);
 
+    // With noiseFilterOnly, the workers drop isolated specks only and keep every other component
+    // and line that the filters of no text would take (scan edges, dark borders, components too
+    // tall, lines without text): what those filters cost in text is measured against it. Off by
+    // default; no setting reaches it.
+    void SetNoiseFilterOnly(bool noiseFilterOnly)
+    {
+        m_NoiseFilterOnly = noiseFilterOnly;
+    }
+    bool IsNoiseFilterOnly() const
+    {
+        return m_NoiseFilterOnly;
+    }
+
     // What went wrong during the run, one text a line, each naming the region; empty when all
     // went well.
     CUniString GetWarning() const
@@ -104,6 +117,7 @@ private:
 #undef OSTREL_PARAMETER_FIELD
 
     int m_MaxThreadsInEffect = 1;
+    bool m_NoiseFilterOnly = false;
     int m_ThreadCounter = 0;
     CCriticalSection m_ThreadLock;
     CCriticalSection m_DocumentLock;

@@ -220,13 +220,16 @@ void CHybridTextLineSegmenterWorker::Work()
                            std::max(data.outline->GetBBY1(), 0),
                            std::min(data.outline->GetBBX2(), data.image->GetWidth() - 1),
                            std::min(data.outline->GetBBY2(), data.image->GetHeight() - 1)};
+        const bool filter = !m_Segmenter->IsNoiseFilterOnly();
         const int nonText =
-            RemoveNonTextComponents(*data.components._UnsafeGetConventionalPointer(), data.measures,
-                                    TALL_HEIGHTS, tallLimit, sides);
+            filter ? RemoveNonTextComponents(*data.components._UnsafeGetConventionalPointer(),
+                                             data.measures, TALL_HEIGHTS, tallLimit, sides)
+                   : 0;
         if (nonText > 0)
             CSegmenter::Debug("  Removed %d components that cannot be text\n", nonText);
         const int tall =
-            RemoveTallComponents(data.components._UnsafeGetConventionalPointer(), data.h);
+            filter ? RemoveTallComponents(data.components._UnsafeGetConventionalPointer(), data.h)
+                   : 0;
         if (tall > 0)
             CSegmenter::Debug("  Removed %d components too tall for a text line\n", tall);
         if (Stopped())
@@ -255,7 +258,7 @@ void CHybridTextLineSegmenterWorker::Work()
             CSegmenter::Debug("  Joined %d lines lying within wider lines\n", joined);
         if (Stopped())
             return;
-        const int dropped = RemoveLinesWithoutText(data);
+        const int dropped = filter ? RemoveLinesWithoutText(data) : 0;
         if (dropped > 0)
             CSegmenter::Debug("  Dropped %d lines that are no text\n", dropped);
         Progress(0.1);
@@ -667,7 +670,8 @@ int CHybridTextLineSegmenterWorker::RemoveLinesWithoutText(CRunData& data)
             text = c->GetHeight() >= least;
         }
         text = text || strokes > FEW_COMPONENTS
-               || data.smallText->HasSmallText(*line._UnsafeGetConventionalPointer());
+               || data.smallText->HasSmallText(*line._UnsafeGetConventionalPointer())
+               || data.smallText->HasPiecesOfWriting(*line._UnsafeGetConventionalPointer());
         text = text && MedianRun(line) >= THIN_STROKE_SHARE * data.measures.strokeWidth;
         if (!text) {
             map.RemoveLine(i);

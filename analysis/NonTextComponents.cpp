@@ -42,8 +42,9 @@ int Find(std::vector<int>& parent, int i)
 // Marks the pieces of edges: components narrower than the text height (or taller than the tall
 // limit and four times as tall as wide) stacked into a chain taller than the chain limit and four
 // times as tall as wide, a scan's edge or a gutter broken into pieces, whose pieces are mostly no
-// small text (by their heights); and, beside such an edge in the outer eighth of the region,
-// everything between it and the region's side. Measured by the text height of large text, small
+// small text nor pieces of writing (by their heights); and, beside such an edge in the outer
+// eighth of the region, everything between it and the region's side and what lies in its columns
+// and is no writing. Measured by the text height of large text, small
 // text stacked in a column (entry numbers) chains like an edge's pieces, but an edge is slivers
 // and blobs, while such a column is pieces of a size side by side.
 void MarkEdges(const CConnectedComponents& components, const CTextMeasures& measures,
@@ -94,7 +95,7 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
     struct CSpan
     {
         int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-        // The heights of the pieces, and of those that are small text.
+        // The heights of the pieces, and of those that are small text or pieces of writing.
         long long pieces = 0, smallText = 0;
     };
     std::unordered_map<int, CSpan> chains;
@@ -103,7 +104,7 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
         auto [it, made] = chains.try_emplace(Find(parent, i));
         CSpan& s = it->second;
         s.pieces += c->GetHeight();
-        s.smallText += judge.IsSmallText(*c) ? c->GetHeight() : 0;
+        s.smallText += judge.IsSmallText(*c) || judge.IsPairedStroke(*c) ? c->GetHeight() : 0;
         if (made)
             s = CSpan{c->GetX1(), c->GetY1(), c->GetX2(), c->GetY2(), s.pieces, s.smallText};
         else
@@ -133,9 +134,15 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
         const bool rightSide = edge.x1 > right - outer;
         if (!leftSide && !rightSide)
             continue;
+        // The edge runs on above and below its chain, broken into pieces too short to chain: what
+        // lies in its columns and is no writing goes too.
         for (int i = 0; i < components.GetCcCount(); ++i) {
             const CConnectedComponent* c = components.GetCC(i);
-            if ((leftSide && c->GetX2() < middle) || (rightSide && c->GetX1() > middle))
+            const int centre = (c->GetX1() + c->GetX2()) / 2;
+            const bool inColumns =
+                (leftSide && centre <= edge.x2) || (rightSide && centre >= edge.x1);
+            if ((leftSide && c->GetX2() < middle) || (rightSide && c->GetX1() > middle)
+                || (inColumns && !judge.IsSmallText(*c) && !judge.IsPairedStroke(*c)))
                 nonText[std::size_t(i)] = true;
         }
     }
@@ -235,9 +242,10 @@ int RemoveNonTextComponents(CConnectedComponents& components, const CTextMeasure
         const CConnectedComponent* c = components.GetCC(i);
         if (nonText[std::size_t(i)] || Longer(*c) >= small)
             continue;
-        const bool speck = Longer(*c) < measures.strokeWidth
-                               ? !text.AnyWithin(*c, 0)
-                               : !text.AnyWithin(*c, reach) && !judge.IsSmallText(*c);
+        const bool speck =
+            Longer(*c) < measures.strokeWidth
+                ? !text.AnyWithin(*c, 0)
+                : !text.AnyWithin(*c, reach) && !judge.IsSmallText(*c) && !judge.IsPairedStroke(*c);
         nonText[std::size_t(i)] = speck;
         leftOut[std::size_t(i)] = leftOut[std::size_t(i)] || speck;
     }

@@ -26,9 +26,13 @@ CSmallTextLines::CSmallTextLines(const CConnectedComponents& components,
                                  const CTextMeasures& measures)
 {
     const CTextJudge judge(components, measures);
-    for (int i = 0; i < components.GetCcCount(); ++i)
-        if (judge.IsSmallText(*components.GetCC(i)))
-            m_SmallText.insert(components.GetCC(i));
+    for (int i = 0; i < components.GetCcCount(); ++i) {
+        const CConnectedComponent* c = components.GetCC(i);
+        if (judge.IsSmallText(*c))
+            m_SmallText.insert(c);
+        if (judge.IsPairedStroke(*c))
+            m_PiecesOfWriting.insert(c);
+    }
 }
 
 bool CSmallTextLines::AllSmallText(const CFlexTextLine& line) const
@@ -50,6 +54,14 @@ bool CSmallTextLines::HasSmallText(const CFlexTextLine& line) const
         if (m_SmallText.contains(line.GetComponent(k)))
             return true;
     return false;
+}
+
+bool CSmallTextLines::HasPiecesOfWriting(const CFlexTextLine& line) const
+{
+    int pieces = 0;
+    for (int k = 0; k < line.GetComponentCount() && pieces < 2; ++k)
+        pieces += m_PiecesOfWriting.contains(line.GetComponent(k)) ? 1 : 0;
+    return pieces >= 2;
 }
 
 bool CSmallTextLines::Separate(const CFlexTextLine& a, const CFlexTextLine& b) const

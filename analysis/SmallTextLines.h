@@ -27,6 +27,10 @@ public:
 
     // True when the line holds small text.
     bool HasSmallText(const CFlexTextLine& line) const;
+    // True when the line holds two pieces of writing among others of their size (TextJudge.h),
+    // which blobs nearby do not make less so: the digits of an entry number written with a broad
+    // pen, some of whose parts are solid.
+    bool HasPiecesOfWriting(const CFlexTextLine& line) const;
 
 private:
     // True when the line holds small text and nothing else but marks lower than half the line:
@@ -34,6 +38,7 @@ private:
     bool AllSmallText(const CFlexTextLine& line) const;
 
     std::unordered_set<const CConnectedComponent*> m_SmallText;
+    std::unordered_set<const CConnectedComponent*> m_PiecesOfWriting;
 };
 
 } // namespace Ostrel

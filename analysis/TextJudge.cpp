@@ -17,6 +17,8 @@ constexpr double SMALL_TEXT_STROKES = 2.0;
 constexpr int CLEAR_HEIGHTS = 3;
 // ... and none within this many around either.
 constexpr int NEAR_HEIGHTS = 2;
+// A piece of writing is at most this many times as tall as wide; a sliver of an edge is taller.
+constexpr int SLIVER_ASPECT = 3;
 
 } // namespace
 
@@ -66,7 +68,8 @@ CTextJudge::CTextJudge(const std::vector<const CConnectedComponent*>& components
                        const CTextMeasures& measures)
     : m_Measures(measures),
       m_Small(std::max(int(measures.textHeight / 2), 1)),
-      m_Blobs(std::max(int(measures.textHeight / 2), 1))
+      m_Blobs(std::max(int(measures.textHeight / 2), 1)),
+      m_Writing(std::max(int(measures.textHeight / 2), 1))
 {
     for (const CConnectedComponent* c : components)
         Index(c);
@@ -75,7 +78,8 @@ CTextJudge::CTextJudge(const std::vector<const CConnectedComponent*>& components
 CTextJudge::CTextJudge(const CConnectedComponents& components, const CTextMeasures& measures)
     : m_Measures(measures),
       m_Small(std::max(int(measures.textHeight / 2), 1)),
-      m_Blobs(std::max(int(measures.textHeight / 2), 1))
+      m_Blobs(std::max(int(measures.textHeight / 2), 1)),
+      m_Writing(std::max(int(measures.textHeight / 2), 1))
 {
     for (int i = 0; i < components.GetCcCount(); ++i)
         Index(components.GetCC(i));
@@ -85,6 +89,8 @@ void CTextJudge::Index(const CConnectedComponent* component)
 {
     if (component->GetHeight() >= m_Measures.textHeight)
         return;
+    if (MayBeWriting(*component))
+        m_Writing.Add(component);
     if (IsStroked(*component))
         m_Small.Add(component);
     else if (std::max(component->GetWidth(), component->GetHeight())
@@ -96,7 +102,7 @@ void CTextJudge::Index(const CConnectedComponent* component)
 bool CTextJudge::IsStroked(const CConnectedComponent& component) const
 {
     return component.GetHeight() >= SMALL_TEXT_STROKES * m_Measures.strokeWidth
-           && !IsBlob(component, m_Measures.strokeWidth);
+           && (!IsBlob(component, m_Measures.strokeWidth) || HasWhiteInside(component));
 }
 
 int CTextJudge::ClearHeights(const CConnectedComponent& component) const
@@ -133,6 +139,27 @@ bool CTextJudge::IsSmallText(const CConnectedComponent& component) const
             const int otherClear = ClearHeights(other);
             return otherClear >= NEAR_HEIGHTS && std::max(clear, otherClear) >= CLEAR_HEIGHTS;
         });
+}
+
+bool CTextJudge::MayBeWriting(const CConnectedComponent& component) const
+{
+    return component.GetHeight() < m_Measures.textHeight
+           && component.GetHeight() >= SMALL_TEXT_STROKES * m_Measures.strokeWidth
+           && component.GetHeight() <= SLIVER_ASPECT * component.GetWidth()
+           && (!IsBlob(component, m_Measures.strokeWidth) || HasWhiteInside(component));
+}
+
+bool CTextJudge::IsPairedStroke(const CConnectedComponent& component) const
+{
+    if (!MayBeWriting(component))
+        return false;
+    const auto partner = [&](const CConnectedComponent& other) {
+        return &other != &component && OfASizeInARow(component, other)
+               && other.GetHeight() <= SLIVER_ASPECT * other.GetWidth();
+    };
+    // The partner may be solid: a digit written with a broad pen beside it.
+    return m_Writing.AnyWithin(component, 2 * component.GetHeight(), partner)
+           || m_Blobs.AnyWithin(component, 2 * component.GetHeight(), partner);
 }
 
 } // namespace Ostrel

@@ -45,11 +45,19 @@ public:
     // either, nor within three around one of them.
     bool IsSmallText(const CConnectedComponent& component) const;
 
+    // A piece of writing among others of its size: lower than the text height, at least two
+    // strokes tall, no more than three times as tall as wide (no sliver of an edge), stroked or
+    // with white inside, with a neighbour of its size in its row, no sliver either. Blobs nearby
+    // do not count against it, and the neighbour may be one: a broad pen leaves digits solid in
+    // parts or whole, which would otherwise hide their partners.
+    bool IsPairedStroke(const CConnectedComponent& component) const;
+
 private:
     // How many of its heights around the component are free of blobs, up to three.
     int ClearHeights(const CConnectedComponent& component) const;
     // Drawn with strokes: no blob, and at least two strokes tall.
     bool IsStroked(const CConnectedComponent& component) const;
+    bool MayBeWriting(const CConnectedComponent& component) const;
     void Index(const CConnectedComponent* component);
 
     CTextMeasures m_Measures;
@@ -57,6 +65,8 @@ private:
     CCellIndex m_Small;
     // The blobs lower than the text height, at least two strokes long: a border's texture.
     CCellIndex m_Blobs;
+    // The pieces that may be writing (IsPairedStroke) but for a neighbour.
+    CCellIndex m_Writing;
 };
 
 } // namespace Ostrel

@@ -204,31 +204,12 @@ bool ReadFeyn(CPage& page)
     return true;
 }
 
-bool ReadHandwritten(CPage& page, bool sauvola)
+bool ReadTruthLines(const std::string& path, std::vector<CBox>& truth)
 {
-    const std::string imagePath = CorpusFile(HANDWRITTEN_IMAGE);
-    const std::string truthPath = CorpusFile(HANDWRITTEN_TRUTH);
-    if (imagePath.empty() || truthPath.empty()) {
-        std::printf("%s\n", MissingCorpusFileNote(HANDWRITTEN_IMAGE).c_str());
-        return false;
-    }
-    std::string reason;
-    std::unique_ptr<Ostrel::COpenCvImage> grey(
-        Ostrel::LoadOpenCvImage(Ostrel::CUniString(imagePath), 1, &reason));
-    std::unique_ptr<Ostrel::COpenCvImage> bits;
-    if (grey != nullptr)
-        bits.reset(sauvola ? Ostrel::SauvolaBinarize(grey.get(), nullptr, 0.3, 40)
-                           : Ostrel::OtsuBinarize(grey.get()));
-    if (bits == nullptr || bits->GetMat().type() != CV_8UC1) {
-        std::printf("Note: %s could not be read and binarised (%s); it is skipped.\n",
-                    imagePath.c_str(), reason.c_str());
-        return false;
-    }
-    // The lines of the ground truth, by the boxes of their outlines. The reader resolves no
-    // entities and loads no document type.
-    QFile file(QString::fromStdString(truthPath));
+    // The reader resolves no entities and loads no document type.
+    QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        std::printf("Note: %s could not be read; the page is skipped.\n", truthPath.c_str());
+        std::printf("Note: %s could not be read; the page is skipped.\n", path.c_str());
         return false;
     }
     QXmlStreamReader xml(&file);
@@ -249,15 +230,42 @@ bool ReadHandwritten(CPage& page, bool sauvola)
                 const int y = point.section(u',', 1, 1).toInt();
                 box = Unite(box, CBox{x, y, x, y});
             }
-            if (box.x2 >= box.x1)
-                page.truth.push_back(box);
+            // A placeholder line of a pixel or two holds no text.
+            if (box.x2 - box.x1 >= 2 && box.y2 - box.y1 >= 2)
+                truth.push_back(box);
+            // The line's own outline comes first; those of its words follow.
+            inLine = false;
         }
     }
-    if (xml.hasError() || page.truth.empty()) {
-        std::printf("Note: %s holds no readable text lines; the page is skipped.\n",
-                    truthPath.c_str());
+    if (xml.hasError() || truth.empty()) {
+        std::printf("Note: %s holds no readable text lines; the page is skipped.\n", path.c_str());
         return false;
     }
+    return true;
+}
+
+bool ReadHandwritten(CPage& page, bool sauvola)
+{
+    const std::string imagePath = CorpusFile(HANDWRITTEN_IMAGE);
+    const std::string truthPath = CorpusFile(HANDWRITTEN_TRUTH);
+    if (imagePath.empty() || truthPath.empty()) {
+        std::printf("%s\n", MissingCorpusFileNote(HANDWRITTEN_IMAGE).c_str());
+        return false;
+    }
+    std::string reason;
+    std::unique_ptr<Ostrel::COpenCvImage> grey(
+        Ostrel::LoadOpenCvImage(Ostrel::CUniString(imagePath), 1, &reason));
+    std::unique_ptr<Ostrel::COpenCvImage> bits;
+    if (grey != nullptr)
+        bits.reset(sauvola ? Ostrel::SauvolaBinarize(grey.get(), nullptr, 0.3, 40)
+                           : Ostrel::OtsuBinarize(grey.get()));
+    if (bits == nullptr || bits->GetMat().type() != CV_8UC1) {
+        std::printf("Note: %s could not be read and binarised (%s); it is skipped.\n",
+                    imagePath.c_str(), reason.c_str());
+        return false;
+    }
+    if (!ReadTruthLines(truthPath, page.truth))
+        return false;
     page.name = std::string("handwritten-0074, ") + (sauvola ? "Sauvola" : "Otsu");
     page.pixels = bits->GetMat().clone();
     return true;

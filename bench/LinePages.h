@@ -63,6 +63,10 @@ void AddScanMarks(CPage& page, bool facingPage, unsigned seed);
 // feyn.tif, bi-level; false with a note printed when it cannot be read.
 bool ReadFeyn(CPage& page);
 
+// Appends the boxes of the text lines of a PAGE file to truth, lines of a pixel or two left out;
+// false with a note printed when the file cannot be read or holds no line.
+bool ReadTruthLines(const std::string& path, std::vector<CBox>& truth);
+
 // The handwritten page of the corpus with the line boxes of its ground truth, binarised by Otsu's
 // global threshold or (sauvola) Sauvola's local one with the editor's defaults; false with a note
 // printed when it cannot be read.

@@ -130,6 +130,29 @@ TEST(DarkBorderTest, SmallTextWithinATextHeightOfABorderStays)
         EXPECT_EQ(inBorder[std::size_t(i)], all->GetCC(i)->GetX1() < 490);
 }
 
+TEST(DarkBorderTest, AFrameRoundAPageOfDarkTextTakesNoneOfTheText)
+{
+    // A photographed page binarised by a global threshold: the table round the page a black
+    // frame, and the text, set small and close, so heavy that its cells are as dense as a
+    // border's and join the frame's sides into one band across the page. The text stays.
+    CRenderedPage page(WIDTH, HEIGHT);
+    for (int y = 70; y < 640; y += 14)
+        page.Print("heavy lines of small print set close on the page", 100, y, 0.4, 2);
+    const auto text = page.Components();
+    const CTextMeasures measures = MeasureText(*text, 1e9);
+    page.FillRect(0, 0, 79, 699);
+    page.FillRect(0, 0, 899, 39);
+    page.FillRect(860, 0, 899, 699);
+    page.FillRect(0, 670, 899, 699);
+    const auto all = page.Components();
+    ASSERT_EQ(all->GetCcCount(), text->GetCcCount() + 1);
+    const std::vector<bool> inBorder =
+        InBorder(*all, measures, CSides{0, 0, WIDTH - 1, HEIGHT - 1});
+    for (int i = 0; i < all->GetCcCount(); ++i)
+        EXPECT_EQ(inBorder[std::size_t(i)], all->GetCC(i)->GetWidth() == WIDTH)
+            << all->GetCC(i)->GetX1() << "," << all->GetCC(i)->GetY1();
+}
+
 TEST(DarkBorderTest, InkLeftOutFindsNoBorder)
 {
     // The texture along the right side found as a border, but not when its ink is left out (as

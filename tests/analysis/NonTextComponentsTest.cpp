@@ -2,6 +2,7 @@
 
 #include "analysis/NonTextComponents.h"
 #include "analysis/RenderedPage.h"
+#include "analysis/TextJudge.h"
 #include "imaging/ConnectedComponent.h"
 #include "imaging/ConnectedComponents.h"
 
@@ -110,6 +111,47 @@ TEST(NonTextComponentsTest, AColumnOfEntryNumbersIsNoEdgeWhereABrokenEdgeIs)
     EXPECT_EQ(all->GetCcCount(), text->GetCcCount());
     for (int i = 0; i < all->GetCcCount(); ++i)
         EXPECT_GE(all->GetCC(i)->GetX1(), 480);
+}
+
+TEST(NonTextComponentsTest, EntryNumbersOfABroadPenBesideABlobBorderStay)
+{
+    // As on a register's page: two-digit numbers written with a broad pen, the two digits a
+    // digit's width apart, the rows 72 pixels apart with gaps of a few pixels, about 280 pixels
+    // right of a border of scattered blobs, measured against script three times their height
+    // drawn with a thinner pen. Parts of the digits are solid, so that the nearest piece of a
+    // digit's size is often a solid digit above or below it: no digit is to be taken for a piece
+    // of the border or of an edge.
+    CRenderedPage page(1400, 2400);
+    int digits = 0;
+    for (int y = 160, k = 0; y <= 2300; y += 72, ++k) {
+        constexpr int NUMBERS[] = {23, 45, 67, 89, 52, 74, 96, 38, 29, 58};
+        const int number = NUMBERS[k % 10];
+        page.Print(std::to_string(number / 10), 560, y, 2.2, k % 3 == 0 ? 8 : 6);
+        page.Print(std::to_string(number % 10), 560 + 75, y, 2.2, 6);
+        digits += 2;
+    }
+    const auto numbers = page.Components();
+    ASSERT_GE(numbers->GetCcCount(), digits);
+    const CTextMeasures measures{4.0, 180.0};
+    for (int y = 0; y + 16 <= 2399; y += 26)
+        for (int x = (y / 26) % 2 * 13; x + 16 <= 280; x += 26)
+            page.FillRect(x, y, x + 15, y + 15);
+    const auto all = page.Components();
+    RemoveNonTextComponents(*all, measures, 10.0, 1e9, CSides{0, 0, 1399, 2399});
+    // Every digit drawn with strokes or with white inside stays; a digit solid throughout may go.
+    int writing = 0;
+    for (int i = 0; i < numbers->GetCcCount(); ++i) {
+        const CConnectedComponent* digit = numbers->GetCC(i);
+        if (IsBlob(*digit, measures.strokeWidth) && !HasWhiteInside(*digit))
+            continue;
+        ++writing;
+        bool kept = false;
+        for (int j = 0; j < all->GetCcCount() && !kept; ++j)
+            kept = all->GetCC(j)->GetX1() == digit->GetX1()
+                   && all->GetCC(j)->GetY1() == digit->GetY1();
+        EXPECT_TRUE(kept) << digit->GetX1() << "," << digit->GetY1();
+    }
+    EXPECT_GT(writing, digits / 2);
 }
 
 TEST(NonTextComponentsTest, ASolidBlobAtASideIsADarkCorner)
