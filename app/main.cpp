@@ -34,14 +34,8 @@ namespace {
 // plugin cannot be mapped.
 constexpr std::uint64_t START_UP_ROOM = std::uint64_t(12) << 20;
 
-void RefuseStartUpWithoutRoom(int, char**, char**)
-{
-    Ostrel::RefuseStartUpWithoutRoom(START_UP_ROOM,
-                                     "quillora: there is not enough memory to start\n", 1);
-}
-
-[[gnu::used, gnu::section(".preinit_array")]] void (*g_RefuseStartUpWithoutRoom)(
-    int, char**, char**) = RefuseStartUpWithoutRoom;
+OSTREL_REFUSE_START_UP_WITHOUT_ROOM(START_UP_ROOM,
+                                    "quillora: there is not enough memory to start\n", 1);
 
 // Ends the editor that could not start for want of memory (what); the toolkit would wait at
 // the exit for threads that never started, or clean up what was never made.

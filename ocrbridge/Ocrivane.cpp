@@ -46,14 +46,8 @@ namespace {
 // runtime ends the process, or the event loop library waits for ever on its own lock.
 constexpr std::uint64_t START_UP_ROOM = std::uint64_t(512) << 10;
 
-void RefuseStartUpWithoutRoom(int, char**, char**)
-{
-    Ostrel::RefuseStartUpWithoutRoom(START_UP_ROOM,
-                                     "There is not enough memory to recognise the page.\n", 4);
-}
-
-[[gnu::used, gnu::section(".preinit_array")]] void (*g_RefuseStartUpWithoutRoom)(
-    int, char**, char**) = RefuseStartUpWithoutRoom;
+OSTREL_REFUSE_START_UP_WITHOUT_ROOM(START_UP_ROOM,
+                                    "There is not enough memory to recognise the page.\n", 4);
 
 constexpr int EXIT_WRITTEN = 0;
 constexpr int EXIT_NO_ARGUMENTS = 2;

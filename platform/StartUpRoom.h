@@ -18,3 +18,12 @@ namespace Ostrel {
 void RefuseStartUpWithoutRoom(std::uint64_t startUpBytes, const char* message, int exitCode);
 
 } // namespace Ostrel
+
+// Puts the check into the executable's .preinit_array; to be used once, in the file of main.
+// The entry must lie in the executable itself: an object of a static library that nothing
+// refers to would be left out of the link.
+#define OSTREL_REFUSE_START_UP_WITHOUT_ROOM(startUpBytes, message, exitCode)                       \
+    [[gnu::used, gnu::section(".preinit_array")]] void (*g_RefuseStartUpWithoutRoom)(              \
+        int, char**, char**) = [](int, char**, char**) {                                           \
+        Ostrel::RefuseStartUpWithoutRoom(startUpBytes, message, exitCode);                         \
+    }

@@ -51,14 +51,8 @@ namespace {
 // process.
 constexpr std::uint64_t START_UP_ROOM = std::uint64_t(256) << 10;
 
-void RefuseStartUpWithoutRoom(int, char**, char**)
-{
-    Ostrel::RefuseStartUpWithoutRoom(START_UP_ROOM,
-                                     "layoutdump: there is not enough memory to read it\n", 1);
-}
-
-[[gnu::used, gnu::section(".preinit_array")]] void (*g_RefuseStartUpWithoutRoom)(
-    int, char**, char**) = RefuseStartUpWithoutRoom;
+OSTREL_REFUSE_START_UP_WITHOUT_ROOM(START_UP_ROOM,
+                                    "layoutdump: there is not enough memory to read it\n", 1);
 
 constexpr int EXIT_NOT_WRITTEN = 3;
 

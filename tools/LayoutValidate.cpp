@@ -54,14 +54,9 @@ namespace {
 // libraries this program has too, needs for their start-up.
 constexpr std::uint64_t START_UP_ROOM = std::uint64_t(256) << 10;
 
-void RefuseStartUpWithoutRoom(int, char**, char**)
-{
-    Ostrel::RefuseStartUpWithoutRoom(
-        START_UP_ROOM, "layoutvalidate: there is not enough memory to validate it\n", 1);
-}
-
-[[gnu::used, gnu::section(".preinit_array")]] void (*g_RefuseStartUpWithoutRoom)(
-    int, char**, char**) = RefuseStartUpWithoutRoom;
+OSTREL_REFUSE_START_UP_WITHOUT_ROOM(START_UP_ROOM,
+                                    "layoutvalidate: there is not enough memory to validate it\n",
+                                    1);
 
 constexpr int EXIT_NOT_WRITTEN = 3;
 

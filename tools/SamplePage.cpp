@@ -31,14 +31,9 @@ namespace {
 // library throws std::bad_alloc where nothing can catch it.
 constexpr std::uint64_t START_UP_ROOM = std::uint64_t(6) << 20;
 
-void RefuseStartUpWithoutRoom(int, char**, char**)
-{
-    Ostrel::RefuseStartUpWithoutRoom(
-        START_UP_ROOM, "samplepage: there is not enough memory to render the page\n", 1);
-}
-
-[[gnu::used, gnu::section(".preinit_array")]] void (*g_RefuseStartUpWithoutRoom)(
-    int, char**, char**) = RefuseStartUpWithoutRoom;
+OSTREL_REFUSE_START_UP_WITHOUT_ROOM(START_UP_ROOM,
+                                    "samplepage: there is not enough memory to render the page\n",
+                                    1);
 
 constexpr int WIDTH = 1240;
 constexpr int HEIGHT = 1754;
