@@ -34,15 +34,8 @@ start_desktop() {
 # caption, which opens nothing) is passed over.
 check_panel_popup() {
   local keytip=$1 panel=$2 screen_width=$3 screen_height=$4 grab=$5 optional=${6:-}
-  activate "$main"
-  xdotool key "alt+$keytip"
-  sleep 0.5
-  # Read at three times the size, where small type is recognised reliably. All the words are
-  # read: the recognition ended early by a closed pipe would fail the pipeline.
-  import -window root -crop "${screen_width}x200+0+0" -resize 300% "$work/ribbon.png"
   local found
-  found=$(OMP_THREAD_LIMIT=1 tesseract "$work/ribbon.png" - --psm 11 tsv 2>/dev/null \
-    | awk -F'\t' -v name="$panel" '$12 == name && !done {print int(($7 + $9 / 2) / 3), int(($8 + $10 / 2) / 3); done = 1}')
+  found=$(ribbon_word "$keytip" "$panel" "$screen_width")
   [ -n "$found" ] || fail "no panel named $panel in the ribbon"
   xdotool mousemove ${found% *} ${found#* } click 1
   if ! wait_for 3 has_window "^$panel\$"; then

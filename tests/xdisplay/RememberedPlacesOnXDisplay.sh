@@ -19,15 +19,6 @@ session_name=RememberedPlacesOnXDisplay
 source "$(dirname "$0")/XDisplaySession.sh"
 mkdir -p "$screens"
 
-# "left top width height" of a window with the frame the window manager puts round it.
-frame() {
-  local x y w h extents l r t b
-  read -r x y w h < <(geometry "$1")
-  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p')
-  IFS=', ' read -r l r t b <<<"${extents:-0, 0, 0, 0}"
-  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
-}
-
 # The sample page ready in the editor: the regions window, which needs a ready page, opens (at
 # its place) for it. Sets main and regions.
 start_with_regions() {

@@ -30,26 +30,10 @@ windows=(
   "validation|^Document Validity|key ctrl+F1"
 )
 
-# "left top width height" of a window with the frame the window manager puts round it.
-frame() {
-  local x y w h extents l r t b
-  read -r x y w h < <(geometry "$1")
-  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p')
-  IFS=', ' read -r l r t b <<<"${extents:-0, 0, 0, 0}"
-  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
-}
-
-# Clicks the first word that reads as the label in the Home tab's ribbon (text recognition of a
-# grab read at three times the size, where small type is recognised reliably). All the words are
-# read: the recognition ended early by a closed pipe would fail the pipeline.
+# Clicks the first word that reads as the label in the Home tab's ribbon.
 click_home_button() {
   local label=$1 found
-  activate "$main"
-  xdotool key alt+h
-  sleep 0.5
-  import -window root -crop "${screen%x*}x200+0+0" -resize 300% "$work/ribbon.png"
-  found=$(OMP_THREAD_LIMIT=1 tesseract "$work/ribbon.png" - --psm 11 tsv 2>/dev/null \
-    | awk -F'\t' -v name="$label" '$12 == name && !done {print int(($7 + $9 / 2) / 3), int(($8 + $10 / 2) / 3); done = 1}')
+  found=$(ribbon_word h "$label" "${screen%x*}")
   [ -n "$found" ] || fail "no button $label in the Home tab's ribbon"
   # shellcheck disable=SC2086 # two numbers
   xdotool mousemove ${found% *} ${found#* } click 1 mousemove $corner

@@ -78,6 +78,29 @@ geometry() {
     /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
 }
 
+# "left top width height" of a window with the frame the window manager puts round it.
+frame() {
+  local x y w h extents l r t b
+  read -r x y w h < <(geometry "$1")
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p')
+  IFS=', ' read -r l r t b <<<"${extents:-0, 0, 0, 0}"
+  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+}
+
+# "x y", the centre of the first word that reads as the name in the ribbon of the tab that the
+# Alt key tip brings up, on a screen of the given width; nothing when no word reads so. The
+# ribbon is read at three times its size, where small type is recognised reliably, and all its
+# words are read: the recognition ended early by a closed pipe would fail the pipeline.
+ribbon_word() {
+  local keytip=$1 name=$2 screen_width=$3
+  activate "$main"
+  xdotool key "alt+$keytip"
+  sleep 0.5
+  import -window root -crop "${screen_width}x200+0+0" -resize 300% "$work/ribbon.png"
+  OMP_THREAD_LIMIT=1 tesseract "$work/ribbon.png" - --psm 11 tsv 2>/dev/null \
+    | awk -F'\t' -v name="$name" '$12 == name && !done {print int(($7 + $9 / 2) / 3), int(($8 + $10 / 2) / 3); done = 1}'
+}
+
 # Waits until the command succeeds, polling every tenth of a second: the process of the given id,
 # the one started as what, has started then. A loaded machine (a cold two-core runner, the
 # sanitizer build beside the tests) can take tens of seconds to start an X server or a window
