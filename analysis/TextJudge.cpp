@@ -55,6 +55,14 @@ bool HasWhiteInside(const CConnectedComponent& component)
     return distinct > 0 && 4 * split >= distinct;
 }
 
+bool IsOpenStroke(const CConnectedComponent& component)
+{
+    long long black = 0;
+    for (int k = 0; k < component.GetRunCount(); ++k)
+        black += component.GetRun(k)->GetX2() - component.GetRun(k)->GetX1() + 1;
+    return 2 * black < component.GetArea();
+}
+
 bool OfASizeInARow(const CConnectedComponent& a, const CConnectedComponent& b)
 {
     const int lower = std::min(a.GetHeight(), b.GetHeight());
@@ -146,7 +154,8 @@ bool CTextJudge::MayBeWriting(const CConnectedComponent& component) const
     return component.GetHeight() < m_Measures.textHeight
            && component.GetHeight() >= SMALL_TEXT_STROKES * m_Measures.strokeWidth
            && component.GetHeight() <= SLIVER_ASPECT * component.GetWidth()
-           && (!IsBlob(component, m_Measures.strokeWidth) || HasWhiteInside(component));
+           && (!IsBlob(component, m_Measures.strokeWidth) || HasWhiteInside(component)
+               || IsOpenStroke(component));
 }
 
 bool CTextJudge::IsPairedStroke(const CConnectedComponent& component) const

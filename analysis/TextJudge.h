@@ -27,6 +27,10 @@ bool IsBlob(const CConnectedComponent& component, double strokeWidth);
 // between strokes, as letters and digits have and a scan's edge, its slivers and blobs, has not.
 bool HasWhiteInside(const CConnectedComponent& component);
 
+// True when less than half the component's box is black: a stroke drawn with a broad pen curves
+// through its box, runs long enough to count as a blob though it is; a blob fills its box.
+bool IsOpenStroke(const CConnectedComponent& component);
+
 // True when the two components are of a size (neither twice as tall as the other) side by side
 // in a row: sharing half the rows of the lower, at most the taller one's height apart.
 bool OfASizeInARow(const CConnectedComponent& a, const CConnectedComponent& b);
@@ -46,10 +50,10 @@ public:
     bool IsSmallText(const CConnectedComponent& component) const;
 
     // A piece of writing among others of its size: lower than the text height, at least two
-    // strokes tall, no more than three times as tall as wide (no sliver of an edge), stroked or
-    // with white inside, with a neighbour of its size in its row, no sliver either. Blobs nearby
-    // do not count against it, and the neighbour may be one: a broad pen leaves digits solid in
-    // parts or whole, which would otherwise hide their partners.
+    // strokes tall, no more than three times as tall as wide (no sliver of an edge), stroked, with
+    // white inside or an open stroke, with a neighbour of its size in its row, no sliver either.
+    // Blobs nearby do not count against it, and the neighbour may be one: a broad pen leaves digits
+    // solid in parts or whole, which would otherwise hide their partners.
     bool IsPairedStroke(const CConnectedComponent& component) const;
 
 private:
