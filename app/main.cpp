@@ -1,9 +1,11 @@
 // The editor: starts the main frame and runs the event loop until it closes.
 
+#include "app/AllocationReserve.h"
 #include "app/EditorApplication.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
+#include "app/OutOfMemoryEnd.h"
 #include "app/QuilloraApp.h"
 #include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QFont>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +36,8 @@ namespace {
 // initialiser of the image library throws std::bad_alloc where nothing can catch it, or the
 // plugin cannot be mapped.
 constexpr std::uint64_t START_UP_ROOM = std::uint64_t(12) << 20;
+
+constexpr std::size_t ALLOCATION_RESERVE = std::size_t(4) << 20;
 
 OSTREL_REFUSE_START_UP_WITHOUT_ROOM(START_UP_ROOM,
                                     "quillora: there is not enough memory to start\n", 1);
@@ -91,7 +96,9 @@ int Run(int argc, char** argv)
                 Ostrel::CUniString(samples + QStringLiteral("pageb.png")));
     }
     // What the event loop throws ends the process there, as a crash that the crash backup
-    // answers, never as a failure to start after the documents were taken down.
+    // answers, never as a failure to start after the documents were taken down; memory that ran
+    // out says so (app/OutOfMemoryEnd.h).
+    Ostrel::EndOnUnhandledOutOfMemory("quillora: there is not enough memory to go on\n");
     return []() noexcept { return QApplication::exec(); }();
 }
 
@@ -100,6 +107,11 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     Ostrel::ShareHeapUnderAddressSpaceLimit();
+    Ostrel::EndOnUnhandledOutOfMemory("quillora: there is not enough memory to start\n");
+    // Room for the toolkit's work after an allocation failed: taking down a window, drawing
+    // the message that memory ran out.
+    if (!Ostrel::KeepAllocationReserve(ALLOCATION_RESERVE))
+        NotEnoughMemoryToStart("");
     try {
         Ostrel::CEditorApplication application(argc, argv);
         Ostrel::UseImageWorkerPool();
