@@ -118,10 +118,11 @@ settle() {
   done
 }
 
-# Whether the window's words say that memory is short.
+# Whether the window's words say that memory is short. One thread: the recognition's thread team
+# spins for minutes on a machine loaded by other work.
 says_memory() {
   import -window "$1" "$work/window.png" 2>/dev/null
-  tesseract "$work/window.png" - 2>/dev/null | tr '\n' ' ' | grep -qi "enough memory"
+  OMP_THREAD_LIMIT=1 tesseract "$work/window.png" - 2>/dev/null | tr '\n' ' ' | grep -qi "enough memory"
 }
 
 # One run: opens the page under the limit (0: none), in a home folder of its own, and prints its
