@@ -1,6 +1,7 @@
 #include "app/AllocationReserve.h"
 
 #include "app/OutOfMemoryEnd.h"
+#include "platform/AddressSpace.h"
 
 #include <sys/mman.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -67,6 +69,10 @@ bool RetakeAllocationReserve()
         return false;
     if (g_Reserve.load())
         return true;
+    // Not while the work that ran out, a message that says so, still needs the room.
+    const std::optional<std::uint64_t> room = AddressSpaceRoom();
+    if (room && *room < 2 * std::uint64_t(bytes))
+        return false;
     void* reserve = MapReserve(bytes);
     if (!reserve)
         return false;

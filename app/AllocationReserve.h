@@ -5,8 +5,8 @@
 // fails releases the reserve and is tried again; one that still fails while no reserve is left,
 // and that the reserve would have held, ends the editor with its memory message and exit code 1
 // (app/OutOfMemoryEnd.h). A larger one fails as before: its caller checks it (an image's pixels)
-// and says that memory ran out, in the room the reserve left. The reserve is taken again once
-// memory is free, after the event that ran out.
+// and says that memory ran out, in the room the reserve left. The reserve is taken again after
+// an event, once the room left is twice its size.
 //
 // Nothing under the sanitizer build, whose runtime owns the allocator.
 //

@@ -150,11 +150,12 @@ run_limit() {
       esac
       case "|$seen|" in *"|$title|"*) ;; *) seen="$seen|$title" ;; esac
       ((memory)) && continue
-      # The image dialog may give the loader's reason: its words are read once a window.
+      # The image dialog and the error of opening may give the loader's reason: their words are
+      # read once a window.
       if [ "$title" = "Out of Memory" ]; then
         memory=1
-      elif [[ "$title" == "Document Images for "* && " $read " != *" $w "* ]] && read="$read $w" \
-        && says_memory "$w"; then
+      elif [[ ("$title" == "Document Images for "* || "$title" == "Error for "*) \
+        && " $read " != *" $w "* ]] && read="$read $w" && says_memory "$w"; then
         memory=1
       elif [[ "$title" == "Warning for "* || "$title" == "Document Images for "* ]]; then
         # The notices of opening take the answer of their focused button, the space bar, while
