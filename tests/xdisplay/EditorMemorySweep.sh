@@ -174,7 +174,8 @@ run_limit() {
     if ((status > 128)); then
       outcome="SIGNAL $((status - 128)): $(grep -v "^QPainter" "$work/editor.log" | tail -2 | tr "\n" " ")"
     else
-      outcome="exit $status: $(grep -i -m1 'memory' "$work/editor.log")"
+      # The editor's own message, else the first line about memory.
+      outcome="exit $status: $(grep -m1 '^quillora:' "$work/editor.log" || grep -i -m1 'memory' "$work/editor.log")"
     fi
   else
     import -window root "$grab" 2>/dev/null
