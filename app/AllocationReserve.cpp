@@ -33,15 +33,6 @@ void* MapReserve(std::size_t bytes)
     return block == MAP_FAILED ? nullptr : block;
 }
 
-bool ReleaseReserve()
-{
-    void* reserve = g_Reserve.exchange(nullptr);
-    if (!reserve)
-        return false;
-    munmap(reserve, g_Bytes.load());
-    return true;
-}
-
 } // namespace
 
 namespace Ostrel {
@@ -98,6 +89,15 @@ void* __libc_pvalloc(std::size_t size);
 }
 
 namespace {
+
+bool ReleaseReserve()
+{
+    void* reserve = g_Reserve.exchange(nullptr);
+    if (!reserve)
+        return false;
+    munmap(reserve, g_Bytes.load());
+    return true;
+}
 
 // The allocation's answer, tried again once a failure released the reserve.
 template <typename Allocate>
