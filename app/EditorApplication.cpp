@@ -1,5 +1,7 @@
 #include "app/EditorApplication.h"
 
+#include "app/AllocationReserve.h"
+
 #include <cstdio>
 #include <new>
 
@@ -9,14 +11,17 @@ CEditorApplication::CEditorApplication(int& argc, char** argv) : QApplication(ar
 
 bool CEditorApplication::notify(QObject* receiver, QEvent* event)
 {
+    bool handled = false;
     try {
-        return QApplication::notify(receiver, event);
+        handled = QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {
         std::fputs("quillora: there was not enough memory to handle an event; it was left "
                    "undone\n",
                    stderr);
-        return false;
     }
+    // The event that ran out of memory has given back what it could by now.
+    RetakeAllocationReserve();
+    return handled;
 }
 
 } // namespace Ostrel

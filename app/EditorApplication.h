@@ -4,7 +4,8 @@
 // crossing the toolkit, which is not made for it: the toolkit would end the process, or crash
 // while it takes down a dialog whose event loop the exception left. Under a tight address-space
 // limit this happens in the toolkit's own work (drawing a message box's icon, reading its
-// resources) while the editor says that memory ran out.
+// resources) while the editor says that memory ran out. After each event the allocation reserve
+// that a failed allocation released is taken again (app/AllocationReserve.h).
 //
 // GUI thread.
 

@@ -755,7 +755,10 @@ void CMainFrame::OpenWelcomeWindow()
     window->setWindowTitle(QStringLiteral("Welcome"));
     if (m_MdiArea->width() > 1100 && m_MdiArea->height() > 750)
         window->move(40, 40);
-    connect(welcome, &QObject::destroyed, this, [this] { UpdateCommands(); });
+    // Queued: the welcome window also goes with the main window, whose commands are gone by then;
+    // a call still waiting goes with this frame.
+    connect(
+        welcome, &QObject::destroyed, this, [this] { UpdateCommands(); }, Qt::QueuedConnection);
     window->show();
     UpdateCommands();
 }

@@ -1,9 +1,11 @@
 // The editor: starts the main frame and runs the event loop until it closes.
 
+#include "app/AllocationReserve.h"
 #include "app/EditorApplication.h"
 #include "app/InstanceHandOver.h"
 #include "app/MainFrame.h"
 #include "app/MainFrameWindow.h"
+#include "app/OutOfMemoryEnd.h"
 #include "app/QuilloraApp.h"
 #include "dialogs/objects/KeyboardLayoutStore.h"
 #include "dialogs/objects/ObjectToolWindowFactory.h"
@@ -16,23 +18,33 @@
 #include "platform/gui/QtPromptService.h"
 #include "platform/gui/ToolkitThreads.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace {
 
-// Before the libraries' initialisers (platform/StartUpRoom.h), for them and for the toolkit's
-// platform plugin, which the application object loads and without which the toolkit ends the
-// process. Measured, they take about 8.5 MB beyond the address space mapped then; with less, an
-// initialiser of the image library throws std::bad_alloc where nothing can catch it, or the
-// plugin cannot be mapped.
-constexpr std::uint64_t START_UP_ROOM = std::uint64_t(12) << 20;
+// Room for the toolkit's work after an allocation failed: taking down a window, drawing the
+// message that memory ran out (app/AllocationReserve.h).
+constexpr std::size_t ALLOCATION_RESERVE = std::size_t(4) << 20;
+
+// Before the libraries' initialisers (platform/StartUpRoom.h), for them, the allocation reserve
+// and the toolkit's platform plugin, which the application object loads and without which the
+// toolkit ends the process. Measured on an X display, they take about 20 MB beyond the address
+// space mapped then; with less, an initialiser of the image library throws std::bad_alloc where
+// nothing can catch it, or the plugin cannot be mapped.
+constexpr std::uint64_t START_UP_ROOM = std::uint64_t(22) << 20;
+
+// What a thread's start takes beyond its stack.
+constexpr std::uint64_t THREAD_START_MARGIN = std::uint64_t(1) << 20;
 
 OSTREL_REFUSE_START_UP_WITHOUT_ROOM(START_UP_ROOM,
                                     "quillora: there is not enough memory to start\n", 1);
@@ -44,6 +56,18 @@ OSTREL_REFUSE_START_UP_WITHOUT_ROOM(START_UP_ROOM,
     std::fprintf(stderr, "quillora: there is not enough memory to start%s\n", what);
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+// The toolkit's accessibility bridge starts a D-Bus thread with the first widget and waits for
+// it for ever when it cannot be started. It starts here, where a thread's stack is known to fit,
+// before the image threads take their share of the room.
+bool StartAccessibilityBridge()
+{
+    const std::optional<std::uint64_t> room = Ostrel::AddressSpaceRoom();
+    if (room && *room < Ostrel::ThreadStackSize() + THREAD_START_MARGIN)
+        return false;
+    QAccessible::isActive();
+    return true;
 }
 
 int Run(int argc, char** argv)
@@ -80,6 +104,7 @@ int Run(int argc, char** argv)
     if (frame.IsWelcomeDueAtStart())
         frame.OpenWelcomeWindow();
     frame.GetWindow()->show();
+    Ostrel::EndOnUnhandledOutOfMemory("quillora: there is not enough memory to go on\n");
     if (!file.isEmpty()) {
         app.OpenCommandLineFile(Ostrel::CUniString(file));
     } else {
@@ -91,7 +116,8 @@ int Run(int argc, char** argv)
                 Ostrel::CUniString(samples + QStringLiteral("pageb.png")));
     }
     // What the event loop throws ends the process there, as a crash that the crash backup
-    // answers, never as a failure to start after the documents were taken down.
+    // answers, never as a failure to start after the documents were taken down; memory that ran
+    // out says so (app/OutOfMemoryEnd.h).
     return []() noexcept { return QApplication::exec(); }();
 }
 
@@ -100,8 +126,13 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     Ostrel::ShareHeapUnderAddressSpaceLimit();
+    Ostrel::EndOnUnhandledOutOfMemory("quillora: there is not enough memory to start\n");
+    if (!Ostrel::KeepAllocationReserve(ALLOCATION_RESERVE))
+        NotEnoughMemoryToStart("");
     try {
         Ostrel::CEditorApplication application(argc, argv);
+        if (!StartAccessibilityBridge())
+            NotEnoughMemoryToStart(": no thread could be started for accessibility");
         Ostrel::UseImageWorkerPool();
         Ostrel::FitImageThreadsToAddressSpace();
         // No window could draw its images without it.

@@ -29,6 +29,15 @@ std::optional<std::uint64_t> AddressSpaceRoom()
     return limit.rlim_cur > held ? limit.rlim_cur - held : 0;
 }
 
+std::uint64_t ThreadStackSize()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || limit.rlim_cur == 0)
+        return std::uint64_t(8) << 20;
+    return limit.rlim_cur;
+}
+
 void ShareHeapUnderAddressSpaceLimit()
 {
     if (AddressSpaceRoom())

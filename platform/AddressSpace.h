@@ -17,6 +17,9 @@ std::uint64_t HeldAddressSpace();
 // The bytes left under the process's address-space limit; none when there is no limit.
 std::optional<std::uint64_t> AddressSpaceRoom();
 
+// The address space of a new thread's stack: the soft stack limit, which new threads take.
+std::uint64_t ThreadStackSize();
+
 // Under an address-space limit, makes every thread allocate from the one heap: the allocator
 // would otherwise reserve 64 MB of address space for each thread's own heap, most of it never
 // used, and the threads of a program would fill the limit before its work. Nothing without a

@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include <sys/resource.h>
-
 namespace Ostrel {
 
 namespace {
@@ -28,16 +26,6 @@ struct StartGate
     QSemaphore release;
 };
 
-// The address space of a thread's stack: the soft stack limit, which new threads take.
-std::uint64_t StackSize()
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
-        || limit.rlim_cur == 0)
-        return std::uint64_t(8) << 20;
-    return limit.rlim_cur;
-}
-
 } // namespace
 
 int KeepToolkitThreads()
@@ -45,7 +33,7 @@ int KeepToolkitThreads()
     QThreadPool* pool = QThreadPool::globalInstance();
     int wanted = std::max(pool->maxThreadCount(), 1);
     if (const std::optional<std::uint64_t> room = AddressSpaceRoom())
-        wanted = int(std::clamp<std::uint64_t>(*room / ROOM_SHARE_FOR_STACKS / StackSize(), 1,
+        wanted = int(std::clamp<std::uint64_t>(*room / ROOM_SHARE_FOR_STACKS / ThreadStackSize(), 1,
                                                std::uint64_t(wanted)));
     pool->setExpiryTimeout(-1);
     // Each task holds its thread until all are started, so that every start makes a new one.

@@ -6,8 +6,10 @@
 
 #include "DocumentFixture.h"
 
+#include "document/undo/OperationHistory.h"
 #include "layout/DocumentLayout.h"
 #include "layout/LayoutRegion.h"
+#include "layout/TextLine.h"
 #include "layout/TextRegionInfo.h"
 #include "view/ImageTools.h"
 

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -324,4 +325,22 @@ TEST_F(MainWindow, AClosedModalWindowGivesTheActivationBackToItsWindow)
             TestSupport::SaveGrab(Window(), QStringLiteral("modal_closed_frame_active"));
         }
     }
+}
+
+TEST_F(MainWindow, TheWelcomeCommandFollowsTheWelcomeWindowAlsoWhenTheFrameGoesWithIt)
+{
+    Start();
+    QAction* command = m_Frame->GetCommands()->Get(33310);
+    m_Frame->OpenWelcomeWindow();
+    EXPECT_FALSE(command->isEnabled());
+    auto* welcome =
+        m_Frame->GetMdiArea()->findChild<QMdiSubWindow*>(QStringLiteral("welcomeWindow"));
+    ASSERT_NE(welcome, nullptr);
+    welcome->close();
+    EXPECT_TRUE(QTest::qWaitFor([command] { return command->isEnabled(); }));
+    // Taken down with the welcome window open, as when memory ran out while the editor started:
+    // the window's end must not update the commands that went before it (the sanitizer build
+    // tells a use after free).
+    m_Frame->OpenWelcomeWindow();
+    m_Frame.reset();
 }

@@ -231,7 +231,8 @@ TEST(WelcomeWindowTest, EveryPanelTextFitsItsPanel)
                             {640, 250}, {270, 390}, {410, 390}, {520, 60},  {700, 20}};
     for (const QPoint& move : moves) {
         window.OnFeatureMouseMove(move.x(), move.y());
-        for (const QString name : {QStringLiteral("static_10030"), QStringLiteral("static_10031")}) {
+        for (const QString& name :
+             {QStringLiteral("static_10030"), QStringLiteral("static_10031")}) {
             QLabel* panel = Label(window, name);
             if (!panel->isVisible())
                 continue;

@@ -118,10 +118,11 @@ settle() {
   done
 }
 
-# Whether the window's words say that memory is short.
+# Whether the window's words say that memory is short. One thread: the recognition's thread team
+# spins for minutes on a machine loaded by other work.
 says_memory() {
   import -window "$1" "$work/window.png" 2>/dev/null
-  tesseract "$work/window.png" - 2>/dev/null | tr '\n' ' ' | grep -qi "enough memory"
+  OMP_THREAD_LIMIT=1 tesseract "$work/window.png" - 2>/dev/null | tr '\n' ' ' | grep -qi "enough memory"
 }
 
 # One run: opens the page under the limit (0: none), in a home folder of its own, and prints its
@@ -149,11 +150,12 @@ run_limit() {
       esac
       case "|$seen|" in *"|$title|"*) ;; *) seen="$seen|$title" ;; esac
       ((memory)) && continue
-      # The image dialog may give the loader's reason: its words are read once a window.
+      # The image dialog and the error of opening may give the loader's reason: their words are
+      # read once a window.
       if [ "$title" = "Out of Memory" ]; then
         memory=1
-      elif [[ "$title" == "Document Images for "* && " $read " != *" $w "* ]] && read="$read $w" \
-        && says_memory "$w"; then
+      elif [[ ("$title" == "Document Images for "* || "$title" == "Error for "*) \
+        && " $read " != *" $w "* ]] && read="$read $w" && says_memory "$w"; then
         memory=1
       elif [[ "$title" == "Warning for "* || "$title" == "Document Images for "* ]]; then
         # The notices of opening take the answer of their focused button, the space bar, while
@@ -172,7 +174,8 @@ run_limit() {
     if ((status > 128)); then
       outcome="SIGNAL $((status - 128)): $(grep -v "^QPainter" "$work/editor.log" | tail -2 | tr "\n" " ")"
     else
-      outcome="exit $status: $(grep -i -m1 'memory' "$work/editor.log")"
+      # The editor's own message, else the first line about memory.
+      outcome="exit $status: $(grep -m1 '^quillora:' "$work/editor.log" || grep -i -m1 'memory' "$work/editor.log")"
     fi
   else
     import -window root "$grab" 2>/dev/null
