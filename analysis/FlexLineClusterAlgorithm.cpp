@@ -258,6 +258,9 @@ void CFlexLineClusterAlgorithm::DoRun()
         int height;
     };
     const auto negligible = [&](double bound) { return bound <= immediate && bound < minimum; };
+    // The living lines that may score with a merged line, once each: the candidates found for
+    // it after its merge.
+    std::vector<int> neighbours;
     const auto rescoreMerged = [&](int key, const CRow& previous, CBefore before, int low,
                                    int high) {
         const CFlexTextLine& merged = line(key);
@@ -286,11 +289,14 @@ void CFlexLineClusterAlgorithm::DoRun()
         CRow& row = rows[std::size_t(key)];
         row.partners.clear();
         row.scored = INT_MAX;
-        candidates(key);
-        std::erase_if(found, [&](int other) { return other <= key; });
-        std::sort(found.begin(), found.end());
+        // Taken in key order from a heap, as in scoreRest.
+        std::erase_if(neighbours, [&](int other) { return other <= key; });
+        std::make_heap(neighbours.begin(), neighbours.end(), std::greater<int>());
         auto known = previous.partners.begin();
-        for (int other : found) {
+        while (!neighbours.empty()) {
+            std::pop_heap(neighbours.begin(), neighbours.end(), std::greater<int>());
+            const int other = neighbours.back();
+            neighbours.pop_back();
             CScore s{0.0, 0.0};
             if (other > previous.scored) {
                 s = score(key, other);
@@ -393,6 +399,7 @@ void CFlexLineClusterAlgorithm::DoRun()
         // Only the scores against the merged line change, and the removed line's go. Every line
         // that listed either of the two lies within reach of the merged line's box.
         candidates(pairI);
+        neighbours = found;
         unfinished.clear();
         for (int k : found) {
             if (k < start || k == pairI)
