@@ -261,27 +261,73 @@ void CFlexLineClusterAlgorithm::DoRun()
     // The living lines that may score with a merged line, once each: the candidates found for
     // it after its merge.
     std::vector<int> neighbours;
+    // Stamps by key of the lines in reach of a merge's changed columns, and of those listed by
+    // the merged line's row before: equal to the merge's stamp when so.
+    std::vector<unsigned> nearStamps(std::size_t(n), 0);
+    std::vector<unsigned> listedStamps(std::size_t(n), 0);
+    unsigned stamp = 0;
+    std::vector<int> near;
     const auto rescoreMerged = [&](int key, const CRow& previous, CBefore before, int low,
                                    int high) {
         const CFlexTextLine& merged = line(key);
         const double walkEnd = merged.GetImmediateMergeThreshold();
         const auto first = merged.GetSegments().lower_bound(low);
         const auto last = merged.GetSegments().upper_bound(high);
-        if (!bounded || !(walkEnd >= 0.0) || last - first > CHANGED_COLUMNS) {
+        if (!bounded || !(walkEnd >= 0.0) || first == last || last - first > CHANGED_COLUMNS) {
             scoreRow(key);
             return;
         }
+        // The lines the changed columns can score against at all: within their rows and the
+        // reach of their longest segment.
+        int top = INT_MAX;
+        int bottom = INT_MIN;
+        int longest = 0;
+        for (auto it = first; it != last; ++it) {
+            top = std::min(top, it->second.GetStart());
+            bottom = std::max(bottom, it->second.GetEnd());
+            longest = std::max(longest, it->second.GetLength());
+        }
+        const double reach = width + (longest + tall + width) * coefficient;
+        if (!(reach < 1.0e9)) {
+            scoreRow(key);
+            return;
+        }
+        const int margin = int(reach) + 2 * CFlexTextLine::DIST_LINE_SEGMENTS;
+        near.clear();
+        grid.Find(low - margin, top, high + margin, bottom, near);
+        for (int k : tallLines)
+            if (line(k).GetTop() <= bottom && top <= line(k).GetBottom())
+                near.push_back(k);
+        if (++stamp == 0) {
+            std::fill(nearStamps.begin(), nearStamps.end(), 0);
+            std::fill(listedStamps.begin(), listedStamps.end(), 0);
+            stamp = 1;
+        }
+        for (int k : near)
+            nearStamps[std::size_t(k)] = stamp;
+        for (const CPartner& p : previous.partners)
+            listedStamps[std::size_t(p.key)] = stamp;
+        const auto facedBefore = [&](const CFlexTextLine& b) {
+            const int h = 3 * std::max(before.height, b.GetHeight());
+            return before.right < b.GetLeft() - h || b.GetRight() < before.left - h;
+        };
         const auto rescore = [&](int other, double was) {
             const CFlexTextLine& b = line(other);
+            const bool faced = facedBefore(b);
+            // Out of the changed columns' reach, the score is the row's.
+            if (nearStamps[std::size_t(other)] != stamp && !faced && was <= walkEnd
+                && negligible(was))
+                return CScore{was, was};
             if (merged.CannotMatch(b))
                 return CScore{0.0, 0.0};
-            const int h = 3 * std::max(before.height, b.GetHeight());
-            if (before.right < b.GetLeft() - h || b.GetRight() < before.left - h || was > walkEnd)
+            if (faced || was > walkEnd)
                 return score(key, other);
             double changed = 0.0;
             for (auto it = first; it != last; ++it)
                 changed = std::max(changed, b.CalculateMatchScore(it->first, it->second));
             const double bound = std::max(was, changed);
+            if (bound == 0.0)
+                return CScore{0.0, 0.0};
             if (changed > walkEnd || !negligible(bound))
                 return score(key, other);
             return CScore{bound, bound};
@@ -289,10 +335,17 @@ void CFlexLineClusterAlgorithm::DoRun()
         CRow& row = rows[std::size_t(key)];
         row.partners.clear();
         row.scored = INT_MAX;
-        // Taken in key order from a heap, as in scoreRest.
-        std::erase_if(neighbours, [&](int other) { return other <= key; });
-        std::make_heap(neighbours.begin(), neighbours.end(), std::greater<int>());
+        // The lines past those the row knew; of those it knew, the ones it listed, those in
+        // the changed columns' reach and those it faced from afar: the others scored 0, and
+        // still do.
+        std::erase_if(neighbours, [&](int other) {
+            return other <= key
+                   || (other <= previous.scored && nearStamps[std::size_t(other)] != stamp
+                       && listedStamps[std::size_t(other)] != stamp && !facedBefore(line(other)));
+        });
         auto known = previous.partners.begin();
+        // Taken in key order from a heap, as in scoreRest.
+        std::make_heap(neighbours.begin(), neighbours.end(), std::greater<int>());
         while (!neighbours.empty()) {
             std::pop_heap(neighbours.begin(), neighbours.end(), std::greater<int>());
             const int other = neighbours.back();
