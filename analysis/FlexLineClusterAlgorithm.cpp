@@ -27,8 +27,8 @@ struct CScore
 
 // A score of row line i against a later line, that line named by its key: its index at the
 // start of the run, kept while the raw score is above 0. Keys keep the lines' order, since
-// merges only remove lines. A score too low to matter to any pass (see Negligible) may hold an
-// upper bound instead of the score.
+// merges only remove lines. A score too low to matter to any pass (not above the immediate
+// threshold and below the minimum) may hold an upper bound of it instead.
 struct CPartner
 {
     int key;
@@ -250,6 +250,7 @@ void CFlexLineClusterAlgorithm::DoRun()
     // unchanged segments score no more than the row held. With the changed columns scoring no
     // more than that threshold either, the larger of the two bounds the new score; when that
     // bound cannot matter to a pass, it stands in for the score.
+    // With more changed columns than this, the row is scored anew.
     constexpr int CHANGED_COLUMNS = 16;
     struct CBefore
     {
@@ -257,6 +258,8 @@ void CFlexLineClusterAlgorithm::DoRun()
         int right;
         int height;
     };
+    // A pass tells such a score from 0 nowhere: it neither ends the pass nor makes a best pair,
+    // and the best so far stays below the minimum with it or without it.
     const auto negligible = [&](double bound) { return bound <= immediate && bound < minimum; };
     // The living lines that may score with a merged line, once each: the candidates found for
     // it after its merge.
