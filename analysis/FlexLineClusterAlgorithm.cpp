@@ -18,12 +18,22 @@ namespace Ostrel {
 
 namespace {
 
-// A positive score of row line i against a later line, that line named by its key: its index
-// at the start of the run. Keys keep the lines' order, since merges only remove lines.
+// The score of a pair before and after the column gaps and small text are asked about it.
+struct CScore
+{
+    double raw;
+    double score;
+};
+
+// A score of row line i against a later line, that line named by its key: its index at the
+// start of the run, kept while the raw score is above 0. Keys keep the lines' order, since
+// merges only remove lines. A score too low to matter to any pass (not above the immediate
+// threshold and below the minimum) may hold an upper bound of it instead.
 struct CPartner
 {
     int key;
     double score;
+    double raw;
 };
 
 // The scored partners of one line, by key, and what a pass needs of them: the first partner
@@ -67,21 +77,21 @@ struct CRow
             partners.erase(it);
     }
 
-    // Inserts or replaces the partner; a score of 0 or less removes it.
-    void Set(int key, double score)
+    // Inserts or replaces the partner; a raw score of 0 or less removes it.
+    void Set(int key, CScore s)
     {
         if (key > scored)
             return;
         auto it = std::lower_bound(partners.begin(), partners.end(), key,
                                    [](const CPartner& p, int k) { return p.key < k; });
         const bool present = it != partners.end() && it->key == key;
-        if (!(score > 0.0)) {
+        if (!(s.raw > 0.0)) {
             if (present)
                 partners.erase(it);
         } else if (present) {
-            it->score = score;
+            *it = CPartner{key, s.score, s.raw};
         } else {
-            partners.insert(it, CPartner{key, score});
+            partners.insert(it, CPartner{key, s.score, s.raw});
         }
     }
 };
@@ -177,14 +187,14 @@ void CFlexLineClusterAlgorithm::DoRun()
         const CFlexTextLine& first = line(a);
         const CFlexTextLine& second = line(b);
         if (first.CannotMatch(second))
-            return 0.0;
+            return CScore{0.0, 0.0};
         // Most pairs in reach score 0 anyway, and that score needs no look for a gap between
         // them, which reads the page's columns.
         const double s = first.CalculateMatchScore(lines[std::size_t(b)]);
         if (s == 0.0 || (m_Gaps != nullptr && m_Gaps->Separate(first, second))
             || (m_SmallText != nullptr && m_SmallText->Separate(first, second)))
-            return 0.0;
-        return s;
+            return CScore{s, 0.0};
+        return CScore{s, s};
     };
 
     std::vector<CRow> rows(static_cast<std::size_t>(n));
@@ -212,10 +222,10 @@ void CFlexLineClusterAlgorithm::DoRun()
             std::pop_heap(found.begin(), found.end(), std::greater<int>());
             const int other = found.back();
             found.pop_back();
-            const double s = score(key, other);
-            if (s > 0.0)
-                row.partners.push_back(CPartner{other, s});
-            if (s > ending) {
+            const CScore s = score(key, other);
+            if (s.raw > 0.0)
+                row.partners.push_back(CPartner{other, s.score, s.raw});
+            if (s.score > ending) {
                 row.scored = other;
                 break;
             }
@@ -227,6 +237,139 @@ void CFlexLineClusterAlgorithm::DoRun()
         row.partners.clear();
         row.scored = INT_MAX;
         scoreRest(key);
+    };
+
+    // A merged line's segments change only in the columns the other line brought (and the gap
+    // bridged between them); its scores against the lines its row already knew are worked out
+    // from those columns alone where that settles them. A line among a picture's pieces grows
+    // by one small piece a merge, and would otherwise score again all those up to the next
+    // piece it takes.
+    //
+    // Where the line was not facing the other from afar, a score not above the walk's stopping
+    // threshold is the best segment score of the walk over all the line's segments, so the
+    // unchanged segments score no more than the row held. With the changed columns scoring no
+    // more than that threshold either, the larger of the two bounds the new score; when that
+    // bound cannot matter to a pass, it stands in for the score.
+    // With more changed columns than this, the row is scored anew.
+    constexpr int CHANGED_COLUMNS = 16;
+    struct CBefore
+    {
+        int left;
+        int right;
+        int height;
+    };
+    // A pass tells such a score from 0 nowhere: it neither ends the pass nor makes a best pair,
+    // and the best so far stays below the minimum with it or without it.
+    const auto negligible = [&](double bound) { return bound <= immediate && bound < minimum; };
+    // The living lines that may score with a merged line, once each: the candidates found for
+    // it after its merge.
+    std::vector<int> neighbours;
+    // Stamps by key of the lines in reach of a merge's changed columns, and of those listed by
+    // the merged line's row before: equal to the merge's stamp when so.
+    std::vector<unsigned> nearStamps(std::size_t(n), 0);
+    std::vector<unsigned> listedStamps(std::size_t(n), 0);
+    unsigned stamp = 0;
+    std::vector<int> near;
+    const auto rescoreMerged = [&](int key, const CRow& previous, CBefore before, int low,
+                                   int high) {
+        const CFlexTextLine& merged = line(key);
+        const double walkEnd = merged.GetImmediateMergeThreshold();
+        const auto first = merged.GetSegments().lower_bound(low);
+        const auto last = merged.GetSegments().upper_bound(high);
+        if (!bounded || !(walkEnd >= 0.0) || first == last || last - first > CHANGED_COLUMNS) {
+            scoreRow(key);
+            return;
+        }
+        // The lines the changed columns can score against at all: within their rows and the
+        // reach of their longest segment.
+        int top = INT_MAX;
+        int bottom = INT_MIN;
+        int longest = 0;
+        for (auto it = first; it != last; ++it) {
+            top = std::min(top, it->second.GetStart());
+            bottom = std::max(bottom, it->second.GetEnd());
+            longest = std::max(longest, it->second.GetLength());
+        }
+        const double reach = width + (longest + tall + width) * coefficient;
+        if (!(reach < 1.0e9)) {
+            scoreRow(key);
+            return;
+        }
+        const int margin = int(reach) + 2 * CFlexTextLine::DIST_LINE_SEGMENTS;
+        near.clear();
+        grid.Find(low - margin, top, high + margin, bottom, near);
+        for (int k : tallLines)
+            if (line(k).GetTop() <= bottom && top <= line(k).GetBottom())
+                near.push_back(k);
+        if (++stamp == 0) {
+            std::fill(nearStamps.begin(), nearStamps.end(), 0);
+            std::fill(listedStamps.begin(), listedStamps.end(), 0);
+            stamp = 1;
+        }
+        for (int k : near)
+            nearStamps[std::size_t(k)] = stamp;
+        for (const CPartner& p : previous.partners)
+            listedStamps[std::size_t(p.key)] = stamp;
+        const auto facedBefore = [&](const CFlexTextLine& b) {
+            const int h = 3 * std::max(before.height, b.GetHeight());
+            return before.right < b.GetLeft() - h || b.GetRight() < before.left - h;
+        };
+        const auto rescore = [&](int other, double was) {
+            const CFlexTextLine& b = line(other);
+            const bool faced = facedBefore(b);
+            // Out of the changed columns' reach, the score is the row's.
+            if (nearStamps[std::size_t(other)] != stamp && !faced && was <= walkEnd
+                && negligible(was))
+                return CScore{was, was};
+            if (merged.CannotMatch(b))
+                return CScore{0.0, 0.0};
+            if (faced || was > walkEnd)
+                return score(key, other);
+            double changed = 0.0;
+            for (auto it = first; it != last; ++it)
+                changed = std::max(changed, b.CalculateMatchScore(it->first, it->second));
+            const double bound = std::max(was, changed);
+            if (bound == 0.0)
+                return CScore{0.0, 0.0};
+            if (changed > walkEnd || !negligible(bound))
+                return score(key, other);
+            return CScore{bound, bound};
+        };
+        CRow& row = rows[std::size_t(key)];
+        row.partners.clear();
+        row.scored = INT_MAX;
+        // The lines past those the row knew; of those it knew, the ones it listed, those in
+        // the changed columns' reach and those it faced from afar: the others scored 0, and
+        // still do.
+        std::erase_if(neighbours, [&](int other) {
+            return other <= key
+                   || (other <= previous.scored && nearStamps[std::size_t(other)] != stamp
+                       && listedStamps[std::size_t(other)] != stamp && !facedBefore(line(other)));
+        });
+        auto known = previous.partners.begin();
+        // Taken in key order from a heap, as in scoreRest.
+        std::make_heap(neighbours.begin(), neighbours.end(), std::greater<int>());
+        while (!neighbours.empty()) {
+            std::pop_heap(neighbours.begin(), neighbours.end(), std::greater<int>());
+            const int other = neighbours.back();
+            neighbours.pop_back();
+            CScore s{0.0, 0.0};
+            if (other > previous.scored) {
+                s = score(key, other);
+            } else {
+                while (known != previous.partners.end() && known->key < other)
+                    ++known;
+                const bool listed = known != previous.partners.end() && known->key == other;
+                s = rescore(other, listed ? known->raw : 0.0);
+            }
+            if (s.raw > 0.0)
+                row.partners.push_back(CPartner{other, s.score, s.raw});
+            if (s.score > ending) {
+                row.scored = other;
+                break;
+            }
+        }
+        summarise(key);
     };
     for (int k = 0; k < n; ++k) {
         if (m_Segmenter->HasStopSignal()) {
@@ -280,6 +423,20 @@ void CFlexLineClusterAlgorithm::DoRun()
         if (pairI < 0)
             break;
 
+        const CFlexTextLine& kept = line(pairI);
+        const CFlexTextLine& taken = line(pairJ);
+        const CBefore before{kept.GetLeft(), kept.GetRight(), kept.GetHeight()};
+        // The columns whose segments the merge may change.
+        int low = CFlexTextLine::Column(taken.GetLeft());
+        int high = CFlexTextLine::Column(taken.GetRight());
+        if (kept.GetRight() < taken.GetLeft())
+            low = std::min(low, CFlexTextLine::Column(kept.GetRight())
+                                    + CFlexTextLine::DIST_LINE_SEGMENTS);
+        if (taken.GetRight() < kept.GetLeft())
+            high = std::max(high, CFlexTextLine::Column(kept.GetLeft())
+                                      - CFlexTextLine::DIST_LINE_SEGMENTS);
+        const CRow previous = std::move(rows[std::size_t(pairI)]);
+        rows[std::size_t(pairI)] = CRow();
         grid.Remove(pairI);
         grid.Remove(pairJ);
         line(pairI).MergeWith(lines[std::size_t(pairJ)]);
@@ -298,6 +455,7 @@ void CFlexLineClusterAlgorithm::DoRun()
         // Only the scores against the merged line change, and the removed line's go. Every line
         // that listed either of the two lies within reach of the merged line's box.
         candidates(pairI);
+        neighbours = found;
         unfinished.clear();
         for (int k : found) {
             if (k < start || k == pairI)
@@ -322,7 +480,7 @@ void CFlexLineClusterAlgorithm::DoRun()
         for (int k : unfinished)
             scoreRest(k);
         if (pairI >= start)
-            scoreRow(pairI);
+            rescoreMerged(pairI, previous, before, low, high);
     }
     giveBack();
     CSegmenter::Debug("\n");

@@ -10,8 +10,10 @@
 // that a line may score with at all (shared rows, within reach of the distance term), so a merge
 // costs what its neighbourhood holds, not what the page holds. A line's partners are scored in
 // order only up to the first that ends a pass, the rest when that one is gone, so that a line
-// among a picture's many pieces does not score them all after each of its merges. The merges
-// come out as a full scan of every pair in every pass would give them.
+// among a picture's many pieces does not score them all after each of its merges; and its
+// scores against the lines it knew are worked out from the columns its merge changed, where
+// those settle them. The merges come out as a full scan of every pair in every pass would give
+// them.
 //
 // Given column gaps, lines on either side of a gap score 0 against each other; given the small
 // text of the map's components, so do small text and larger text set apart.

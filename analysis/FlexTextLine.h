@@ -45,6 +45,8 @@ public:
     const SegmentMap& GetSegments() const { return m_Segments; }
     double GetAverageComponentWidthOfRegion() const { return m_AvgWidth; }
     double GetXDistanceScoreCoeff() const { return m_XDistanceScoreCoeff; }
+    // The segment score above which a walk over this line's segments stops.
+    double GetImmediateMergeThreshold() const { return m_ImmediateMergeThreshold; }
     // True when the distance term of the scores reaches 0 at some column distance: the width
     // and the coefficient are finite and not negative.
     bool HasBoundedReach() const;

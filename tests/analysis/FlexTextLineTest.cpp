@@ -286,11 +286,17 @@ TEST_F(FlexTextLineTest, ClusteringMergesAsAFullScanWould)
     {
         double immediate;
         double minimum;
+        double distanceCoeff;
     };
-    const Thresholds settings[] = {{0.4, 0.35}, {0.3, 0.35}, {0.9, 0.2}, {0.6, 0.0}};
+    // A merged line's row is worked out again from the columns the merge changed; a heavy
+    // distance coefficient puts lines far from those columns, and lines facing from afar, in
+    // reach of each other.
+    const Thresholds settings[] = {
+        {0.4, 0.35, 2.5}, {0.3, 0.35, 2.5}, {0.9, 0.2, 2.5}, {0.6, 0.0, 2.5}, {0.4, 0.35, 8.0}};
     for (const Thresholds& t : settings) {
         segmenter.SetParamImmediateMergeThreshold(t.immediate);
         segmenter.SetParamMinMergeThreshold(t.minimum);
+        segmenter.SetParamXDistanceScoreCoeff(t.distanceCoeff);
         for (unsigned seed = 1; seed <= 8; ++seed) {
             const bool pictured = seed > 5;
             CFlexTextLineMap fast(6.0, 14.0);
