@@ -19,6 +19,13 @@ constexpr int CLEAR_HEIGHTS = 3;
 constexpr int NEAR_HEIGHTS = 2;
 // A piece of writing is at most this many times as tall as wide; a sliver of an edge is taller.
 constexpr int SLIVER_ASPECT = 3;
+// A large letter spans at most about eight lines of text.
+constexpr double LARGE_LETTER_HEIGHTS = 20.0;
+// ... and between these shares of its box are black: handwriting's strokes crossing lines hold
+// less than a sixth, a letter of print a quarter and more; a blot or a picture's dark patch with a
+// hole in it, most of it.
+constexpr double LEAST_LETTER_INK = 0.2;
+constexpr double MOST_LETTER_INK = 0.6;
 
 } // namespace
 
@@ -53,6 +60,20 @@ bool HasWhiteInside(const CConnectedComponent& component)
         k = end;
     }
     return distinct > 0 && 4 * split >= distinct;
+}
+
+bool IsLargeLetter(const CConnectedComponent& component, const CTextMeasures& measures)
+{
+    const int width = component.GetWidth();
+    const int height = component.GetHeight();
+    if (height > LARGE_LETTER_HEIGHTS * measures.textHeight || 2 * width < height
+        || 2 * height < width || !HasWhiteInside(component))
+        return false;
+    long long ink = 0;
+    for (int k = 0; k < component.GetRunCount(); ++k)
+        ink += component.GetRun(k)->GetX2() - component.GetRun(k)->GetX1() + 1;
+    const double box = double(width) * double(height);
+    return double(ink) >= LEAST_LETTER_INK * box && double(ink) <= MOST_LETTER_INK * box;
 }
 
 bool OfASizeInARow(const CConnectedComponent& a, const CConnectedComponent& b)
