@@ -19,6 +19,9 @@ constexpr int CLEAR_HEIGHTS = 3;
 constexpr int NEAR_HEIGHTS = 2;
 // A piece of writing is at most this many times as tall as wide; a sliver of an edge is taller.
 constexpr int SLIVER_ASPECT = 3;
+// A piece of writing is lower than this many text heights: the text height is that of the ink's
+// median, and the capitals and digits of bold print, entry numbers among them, stand taller.
+constexpr double WRITING_HEIGHTS = 2.0;
 // A large letter spans at most about eight lines of text.
 constexpr double LARGE_LETTER_HEIGHTS = 20.0;
 // ... and between these shares of its box are black: handwriting's strokes crossing lines hold
@@ -108,10 +111,10 @@ CTextJudge::CTextJudge(const CConnectedComponents& components, const CTextMeasur
 
 void CTextJudge::Index(const CConnectedComponent* component)
 {
-    if (component->GetHeight() >= m_Measures.textHeight)
-        return;
     if (MayBeWriting(*component))
         m_Writing.Add(component);
+    if (component->GetHeight() >= m_Measures.textHeight)
+        return;
     if (IsStroked(*component))
         m_Small.Add(component);
     else if (std::max(component->GetWidth(), component->GetHeight())
@@ -164,7 +167,7 @@ bool CTextJudge::IsSmallText(const CConnectedComponent& component) const
 
 bool CTextJudge::MayBeWriting(const CConnectedComponent& component) const
 {
-    return component.GetHeight() < m_Measures.textHeight
+    return component.GetHeight() < WRITING_HEIGHTS * m_Measures.textHeight
            && component.GetHeight() >= SMALL_TEXT_STROKES * m_Measures.strokeWidth
            && component.GetHeight() <= SLIVER_ASPECT * component.GetWidth()
            && (!IsBlob(component, m_Measures.strokeWidth) || HasWhiteInside(component));

@@ -52,11 +52,12 @@ public:
     // either, nor within three around one of them.
     bool IsSmallText(const CConnectedComponent& component) const;
 
-    // A piece of writing among others of its size: lower than the text height, at least two
-    // strokes tall, no more than three times as tall as wide (no sliver of an edge), stroked or
-    // with white inside, with a neighbour of its size in its row, no sliver either. Blobs nearby
-    // do not count against it, and the neighbour may be one: a broad pen leaves digits solid in
-    // parts or whole, which would otherwise hide their partners.
+    // A piece of writing among others of its size: lower than twice the text height (capitals
+    // and digits stand above the median ink's height), at least two strokes tall, no more than
+    // three times as tall as wide (no sliver of an edge), stroked or with white inside, with a
+    // neighbour of its size in its row, no sliver either. Blobs nearby do not count against it,
+    // and the neighbour may be one: a broad pen leaves digits solid in parts or whole, which
+    // would otherwise hide their partners.
     bool IsPairedStroke(const CConnectedComponent& component) const;
 
 private:
