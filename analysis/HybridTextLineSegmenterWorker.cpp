@@ -311,7 +311,7 @@ int CHybridTextLineSegmenterWorker::RemoveTallComponents(CRunData& data)
         CConnectedComponent* c = components.GetCC(i);
         if (!(c->GetHeight() > limit))
             continue;
-        if (IsLargeLetter(*c, data.measures)) {
+        if (IsLargeLetter(*c, components, data.measures)) {
             data.largeLetters.push_back(c);
         } else {
             components.DeleteCC(i);

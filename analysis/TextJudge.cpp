@@ -29,6 +29,9 @@ constexpr double LARGE_LETTER_HEIGHTS = 20.0;
 // hole in it, most of it.
 constexpr double LEAST_LETTER_INK = 0.2;
 constexpr double MOST_LETTER_INK = 0.6;
+// ... and its box holds at most one other component in each square of a text height: a
+// photograph's patch holds its grain, six and more.
+constexpr double LETTER_PIECES_PER_SQUARE = 1.0;
 
 } // namespace
 
@@ -65,7 +68,8 @@ bool HasWhiteInside(const CConnectedComponent& component)
     return distinct > 0 && 4 * split >= distinct;
 }
 
-bool IsLargeLetter(const CConnectedComponent& component, const CTextMeasures& measures)
+bool IsLargeLetter(const CConnectedComponent& component, const CConnectedComponents& components,
+                   const CTextMeasures& measures)
 {
     const int width = component.GetWidth();
     const int height = component.GetHeight();
@@ -76,7 +80,19 @@ bool IsLargeLetter(const CConnectedComponent& component, const CTextMeasures& me
     for (int k = 0; k < component.GetRunCount(); ++k)
         ink += component.GetRun(k)->GetX2() - component.GetRun(k)->GetX1() + 1;
     const double box = double(width) * double(height);
-    return double(ink) >= LEAST_LETTER_INK * box && double(ink) <= MOST_LETTER_INK * box;
+    if (double(ink) < LEAST_LETTER_INK * box || double(ink) > MOST_LETTER_INK * box)
+        return false;
+    const double most = LETTER_PIECES_PER_SQUARE * box / (measures.textHeight * measures.textHeight);
+    int within = 0;
+    for (int i = 0; i < components.GetCcCount() && within <= most; ++i) {
+        const CConnectedComponent* c = components.GetCC(i);
+        within += c != &component && c->GetX1() >= component.GetX1()
+                          && c->GetX2() <= component.GetX2() && c->GetY1() >= component.GetY1()
+                          && c->GetY2() <= component.GetY2()
+                      ? 1
+                      : 0;
+    }
+    return within <= most;
 }
 
 bool OfASizeInARow(const CConnectedComponent& a, const CConnectedComponent& b)

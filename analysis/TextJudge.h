@@ -28,11 +28,13 @@ bool IsBlob(const CConnectedComponent& component, double strokeWidth);
 bool HasWhiteInside(const CConnectedComponent& component);
 
 // True when the component may be a large letter (a drop capital, an initial spanning several
-// lines): about as wide as tall, no taller than twenty text heights, with white inside, and as
-// dense with ink as print is but not solid. The strokes of handwriting crossing lines, rules, an
-// edge's slivers and the outlines in a picture are sparse or thin, a blot solid; a picture is
-// taller.
-bool IsLargeLetter(const CConnectedComponent& component, const CTextMeasures& measures);
+// lines): about as wide as tall, no taller than twenty text heights, with white inside, as dense
+// with ink as print is but not solid, and with few of the components (those of its region) lying
+// within its box: the pieces of an ornament, not a photograph's grain. The strokes of handwriting
+// crossing lines, rules, an edge's slivers and the outlines in a picture are sparse or thin, a
+// blot solid; a picture is taller.
+bool IsLargeLetter(const CConnectedComponent& component, const CConnectedComponents& components,
+                   const CTextMeasures& measures);
 
 // True when the two components are of a size (neither twice as tall as the other) side by side
 // in a row: sharing half the rows of the lower, at most the taller one's height apart.

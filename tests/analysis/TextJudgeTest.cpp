@@ -149,14 +149,27 @@ TEST(TextJudgeTest, ALargeLetterIsCompactDenseAndHasWhiteInside)
              cv::rectangle(p.image->GetMat(), cv::Rect(60, 40, 20, 60), 255, cv::FILLED);
          },
          20.0, false},
+        {"a patch of a photograph with its grain in its holes",
+         [](CRenderedPage& p) {
+             p.FillRect(20, 20, 119, 119);
+             for (int y = 21; y < 115; y += 10)
+                 for (int x = 21; x < 115; x += 10) {
+                     cv::rectangle(p.image->GetMat(), cv::Rect(x, y, 7, 7), 255, cv::FILLED);
+                     p.FillRect(x + 3, y + 3, x + 3, y + 3);
+                 }
+         },
+         20.0, false},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.name);
         CRenderedPage page(200, 140);
         c.draw(page);
         const auto components = page.Components();
-        ASSERT_EQ(components->GetCcCount(), 1);
-        EXPECT_EQ(IsLargeLetter(*components->GetCC(0), CTextMeasures{3.0, c.textHeight}),
+        const CConnectedComponent* largest = components->GetCC(0);
+        for (int i = 0; i < components->GetCcCount(); ++i)
+            if (components->GetCC(i)->GetHeight() > largest->GetHeight())
+                largest = components->GetCC(i);
+        EXPECT_EQ(IsLargeLetter(*largest, *components, CTextMeasures{3.0, c.textHeight}),
                   c.letter);
     }
 }
