@@ -36,6 +36,9 @@ constexpr double TEXT_HEIGHT_SHARE = 0.8;
 // Unless it holds more components than this that are no blobs, or small text: a line of small
 // type beside larger text, a page or entry number.
 constexpr int FEW_COMPONENTS = 5;
+// A component lower than this many stroke widths, and than the text, is a speck or a fragment of a
+// stroke, and counts for none of them.
+constexpr double SPECK_STROKES = 2.0;
 // Nor is a line whose strokes are thinner than this share of the region's stroke width: the
 // thin print of a stamp or the traces of the back of the leaf showing through, however many.
 constexpr double THIN_STROKE_SHARE = 0.5;
@@ -594,12 +597,15 @@ void CHybridTextLineSegmenterWorker::AttachDotsAndCommas(CRunData& data)
             ++i;
             continue;
         }
-        // Small text set apart from larger text is no dot or comma of it.
+        // Small text set apart from larger text is no dot or comma of it, nor is a mark far
+        // beyond small text one of its.
         const auto tallEnough = [&](int k) {
-            return map.GetLine(k)->GetAverageComponentHeight() * heightDiff
+            CFlexTextLine& other = *map.GetLine(k)._UnsafeGetConventionalPointer();
+            return other.GetAverageComponentHeight() * heightDiff
                        > line->GetAverageComponentHeight()
-                   && !data.smallText->Separate(*line._UnsafeGetConventionalPointer(),
-                                                *map.GetLine(k)._UnsafeGetConventionalPointer());
+                   && !data.smallText->Separate(*line._UnsafeGetConventionalPointer(), other)
+                   && !data.smallText->FarFromSmallText(*line._UnsafeGetConventionalPointer(),
+                                                        other);
         };
         const int lower = int(line->GetBottom() + maxDist * h);
         const int upper = int(line->GetTop() - maxDist * h);
@@ -674,16 +680,19 @@ int CHybridTextLineSegmenterWorker::JoinContainedLines(CRunData& data)
 int CHybridTextLineSegmenterWorker::RemoveLinesWithoutText(CRunData& data)
 {
     const double least = TEXT_HEIGHT_SHARE * data.measures.textHeight;
+    const double stroked = SPECK_STROKES * data.measures.strokeWidth;
     CFlexTextLineMap& map = *data.map;
     int dropped = 0;
     for (int i = map.GetLineCount() - 1; i >= 0; --i) {
         SmartPtr<CFlexTextLine> line = map.GetLine(i);
-        // Blobs count for nothing: each piece of a dark border would keep its line.
+        // Blobs count for nothing: each piece of a dark border would keep its line; nor do
+        // specks: the grit of a margin gathers into lines of many.
         int strokes = 0;
         bool text = false;
         for (int k = 0; k < line->GetComponentCount() && !text; ++k) {
             const CConnectedComponent* c = line->GetComponent(k);
-            if (IsBlob(*c, data.measures.strokeWidth))
+            if (IsBlob(*c, data.measures.strokeWidth)
+                || (c->GetHeight() < stroked && c->GetHeight() < least))
                 continue;
             ++strokes;
             text = c->GetHeight() >= least;

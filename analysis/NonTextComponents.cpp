@@ -43,10 +43,10 @@ int Find(std::vector<int>& parent, int i)
 // limit and four times as tall as wide) stacked into a chain taller than the chain limit and four
 // times as tall as wide, a scan's edge or a gutter broken into pieces, whose pieces are mostly no
 // small text nor pieces of writing (by their heights); and, beside such an edge in the outer
-// eighth of the region, everything between it and the region's side and what lies in its columns
-// and is no writing. Measured by the text height of large text, small
-// text stacked in a column (entry numbers) chains like an edge's pieces, but an edge is slivers
-// and blobs, while such a column is pieces of a size side by side.
+// eighth of the region, everything between it and the region's side and what lies in its columns.
+// Measured by the text height of large text, small text stacked in a column (entry numbers) chains
+// like an edge's pieces, but an edge is slivers and blobs, while such a column is pieces of a size
+// side by side.
 void MarkEdges(const CConnectedComponents& components, const CTextMeasures& measures,
                const CTextJudge& judge, double chainLimit, double tallLimit, int left, int right,
                std::vector<bool>& nonText)
@@ -135,14 +135,15 @@ void MarkEdges(const CConnectedComponents& components, const CTextMeasures& meas
         if (!leftSide && !rightSide)
             continue;
         // The edge runs on above and below its chain, broken into pieces too short to chain: what
-        // lies in its columns and is no writing goes too.
+        // lies in its columns goes too, small marks of a size side by side as well, as no text
+        // stands on the page's edge.
         for (int i = 0; i < components.GetCcCount(); ++i) {
             const CConnectedComponent* c = components.GetCC(i);
             const int centre = (c->GetX1() + c->GetX2()) / 2;
             const bool inColumns =
                 (leftSide && centre <= edge.x2) || (rightSide && centre >= edge.x1);
             if ((leftSide && c->GetX2() < middle) || (rightSide && c->GetX1() > middle)
-                || (inColumns && !judge.IsSmallText(*c) && !judge.IsPairedStroke(*c)))
+                || inColumns)
                 nonText[std::size_t(i)] = true;
         }
     }

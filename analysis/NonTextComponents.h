@@ -1,12 +1,13 @@
 #pragma once
 // The components of a region that cannot be text, for the text-line segmenter: specks far from
 // any text that are no small text nor pieces of writing among others of their size
-// (analysis/TextJudge.h) or, smaller than a stroke, touch no text; the pieces of a scan's dark edge or a page's gutter (narrow pieces stacked into a chain
-// far taller than the text, mostly no small text) and, beside such an edge near the region's side,
-// what lies beyond it (the scanner's margin, the facing page); a dark border along the region's
-// side with what lies in it (analysis/DarkBorder.h); and solid blobs of text size at the region's
-// side (a dark corner of the scan). Such components would each make a line of their own, or
-// gather text beside them into one.
+// (analysis/TextJudge.h) or, smaller than a stroke, touch no text; the pieces of a scan's dark edge
+// or a page's gutter (narrow pieces stacked into a chain far taller than the text, mostly no small
+// text) and, beside such an edge near the region's side, what lies beyond it and in its columns
+// (the scanner's margin, the facing page); a dark border along the region's side with what lies in
+// it (analysis/DarkBorder.h); and solid blobs of text size at the region's side (a dark corner of
+// the scan). Such components would each make a line of their own, or gather text beside them into
+// one.
 //
 // The measures come from the region's own ink: the stroke width is the median length of the
 // black runs, the text height the height of the component holding the median black pixel.

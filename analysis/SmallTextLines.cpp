@@ -35,12 +35,12 @@ CSmallTextLines::CSmallTextLines(const CConnectedComponents& components,
     }
 }
 
-bool CSmallTextLines::AllSmallText(const CFlexTextLine& line) const
+bool CSmallTextLines::AllSmallText(const CFlexTextLine& line, bool piecesOfWriting) const
 {
     bool any = false;
     for (int k = 0; k < line.GetComponentCount(); ++k) {
         const CConnectedComponent* c = line.GetComponent(k);
-        if (m_SmallText.contains(c))
+        if (m_SmallText.contains(c) || (piecesOfWriting && m_PiecesOfWriting.contains(c)))
             any = true;
         else if (2 * c->GetHeight() > line.GetHeight())
             return false;
@@ -73,6 +73,12 @@ bool CSmallTextLines::Separate(const CFlexTextLine& a, const CFlexTextLine& b) c
     const int gap =
         std::max(small.GetLeft() - large.GetRight(), large.GetLeft() - small.GetRight());
     return gap > GAP_HEIGHTS * small.GetHeight() && AllSmallText(small);
+}
+
+bool CSmallTextLines::FarFromSmallText(const CFlexTextLine& mark, const CFlexTextLine& line) const
+{
+    const int gap = std::max(mark.GetLeft() - line.GetRight(), line.GetLeft() - mark.GetRight());
+    return gap > line.GetHeight() && AllSmallText(line, true);
 }
 
 } // namespace Ostrel

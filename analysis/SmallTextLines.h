@@ -32,10 +32,15 @@ public:
     // pen, some of whose parts are solid.
     bool HasPiecesOfWriting(const CFlexTextLine& line) const;
 
+    // True when the line is small text alone (pieces of writing count, dots aside) and the mark
+    // lies beyond its box farther than the line's height: a dot or a stray mark farther than the
+    // gap between the digits of an entry number belongs to no entry number.
+    bool FarFromSmallText(const CFlexTextLine& mark, const CFlexTextLine& line) const;
+
 private:
-    // True when the line holds small text and nothing else but marks lower than half the line:
-    // the full stop after an entry number, a comma.
-    bool AllSmallText(const CFlexTextLine& line) const;
+    // True when the line holds small text, or pieces of writing too when asked, and nothing else
+    // but marks lower than half the line: the full stop after an entry number, a comma.
+    bool AllSmallText(const CFlexTextLine& line, bool piecesOfWriting = false) const;
 
     std::unordered_set<const CConnectedComponent*> m_SmallText;
     std::unordered_set<const CConnectedComponent*> m_PiecesOfWriting;

@@ -82,7 +82,8 @@ bool IsLargeLetter(const CConnectedComponent& component, const CConnectedCompone
     const double box = double(width) * double(height);
     if (double(ink) < LEAST_LETTER_INK * box || double(ink) > MOST_LETTER_INK * box)
         return false;
-    const double most = LETTER_PIECES_PER_SQUARE * box / (measures.textHeight * measures.textHeight);
+    const double most =
+        LETTER_PIECES_PER_SQUARE * box / (measures.textHeight * measures.textHeight);
     int within = 0;
     for (int i = 0; i < components.GetCcCount() && within <= most; ++i) {
         const CConnectedComponent* c = components.GetCC(i);
@@ -93,6 +94,14 @@ bool IsLargeLetter(const CConnectedComponent& component, const CConnectedCompone
                       : 0;
     }
     return within <= most;
+}
+
+bool IsOpenStroke(const CConnectedComponent& component)
+{
+    long long black = 0;
+    for (int k = 0; k < component.GetRunCount(); ++k)
+        black += component.GetRun(k)->GetX2() - component.GetRun(k)->GetX1() + 1;
+    return 2 * black < component.GetArea();
 }
 
 bool OfASizeInARow(const CConnectedComponent& a, const CConnectedComponent& b)
@@ -186,7 +195,8 @@ bool CTextJudge::MayBeWriting(const CConnectedComponent& component) const
     return component.GetHeight() < WRITING_HEIGHTS * m_Measures.textHeight
            && component.GetHeight() >= SMALL_TEXT_STROKES * m_Measures.strokeWidth
            && component.GetHeight() <= SLIVER_ASPECT * component.GetWidth()
-           && (!IsBlob(component, m_Measures.strokeWidth) || HasWhiteInside(component));
+           && (!IsBlob(component, m_Measures.strokeWidth) || HasWhiteInside(component)
+               || IsOpenStroke(component));
 }
 
 bool CTextJudge::IsPairedStroke(const CConnectedComponent& component) const

@@ -36,6 +36,10 @@ bool HasWhiteInside(const CConnectedComponent& component);
 bool IsLargeLetter(const CConnectedComponent& component, const CConnectedComponents& components,
                    const CTextMeasures& measures);
 
+// True when less than half the component's box is black: a stroke drawn with a broad pen curves
+// through its box, runs long enough to count as a blob though it is; a blob fills its box.
+bool IsOpenStroke(const CConnectedComponent& component);
+
 // True when the two components are of a size (neither twice as tall as the other) side by side
 // in a row: sharing half the rows of the lower, at most the taller one's height apart.
 bool OfASizeInARow(const CConnectedComponent& a, const CConnectedComponent& b);
@@ -56,10 +60,10 @@ public:
 
     // A piece of writing among others of its size: lower than twice the text height (capitals
     // and digits stand above the median ink's height), at least two strokes tall, no more than
-    // three times as tall as wide (no sliver of an edge), stroked or with white inside, with a
-    // neighbour of its size in its row, no sliver either. Blobs nearby do not count against it,
-    // and the neighbour may be one: a broad pen leaves digits solid in parts or whole, which
-    // would otherwise hide their partners.
+    // three times as tall as wide (no sliver of an edge), stroked, with white inside or an open
+    // stroke, with a neighbour of its size in its row, no sliver either. Blobs nearby do not count
+    // against it, and the neighbour may be one: a broad pen leaves digits solid in parts or whole,
+    // which would otherwise hide their partners.
     bool IsPairedStroke(const CConnectedComponent& component) const;
 
 private:

@@ -404,6 +404,27 @@ TEST_F(HybridTextLineSegmenterTest, EntryNumbersBetweenABlobBorderAndScriptAreFo
     }
 }
 
+TEST_F(HybridTextLineSegmenterTest, GritInTheMarginMakesNoLineHoweverMuchOfIt)
+{
+    // Far left of the text a short stroke with grit around it, specks longer than a stroke is
+    // wide but lower than two, within the stroke's rows: more of them than a line of small type
+    // holds letters.
+    CRenderedPage page(1000, 400);
+    std::vector<Box> printed;
+    for (int row = 0; row < 3; ++row)
+        printed.push_back(page.Print("written words here", 400, 100 + 100 * row, 2.0, 4));
+    page.FillRect(60, 184, 64, 205);
+    for (int i = 0; i < 8; ++i) {
+        const int x = i % 2 == 0 ? 30 + 3 * i : 68 + 3 * i;
+        page.FillRect(x, 184 + (i * 7) % 20, x + 7, 187 + (i * 7) % 20);
+    }
+    CLayoutRegion* region = page.AddRegion("r1", 0, 0, 999, 399);
+    SegmentRegion(page, region);
+    ASSERT_EQ(Text(region)->GetTextLineCount(), int(printed.size()));
+    for (int i = 0; i < Text(region)->GetTextLineCount(); ++i)
+        EXPECT_GE(BoxOf(Text(region)->GetTextLine(i)).left, 300);
+}
+
 TEST_F(HybridTextLineSegmenterTest, SpecksAndShortNoiseLinesBelongToNoLine)
 {
     struct Case

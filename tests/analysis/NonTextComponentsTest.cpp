@@ -134,6 +134,31 @@ TEST(NonTextComponentsTest, EntryNumbersTallerThanTheTextAreNoEdge)
     EXPECT_EQ(RemoveNonTextComponents(*all, measures, 10.0, 1e9, CSides{0, 0, 799, 419}), 0);
 }
 
+TEST(NonTextComponentsTest, NoTextStandsInTheColumnsOfAnEdgeAboveAndBelowIt)
+{
+    // A scan's edge down the left side, broken into slivers from y 400 on; above its chain, in
+    // its columns, pairs of short strokes of a size side by side, as a dark edge leaves where it
+    // runs on in pieces too short to chain. They go with the edge; the entry numbers stay.
+    CRenderedPage page(1200, 2400);
+    PrintEntryNumbers(page, 480, 100, 2300);
+    const auto text = page.Components();
+    const CTextMeasures measures{MeasureText(*text, 1e9).strokeWidth, 180.0};
+    for (int y = 400, k = 0; y < 2400; ++k) {
+        const int height = 20 + (k * 37) % 100;
+        page.FillRect(60 + k % 3, y, 60 + k % 3 + 2 + (k * 5) % 8, y + height - 1);
+        y += height + 2 + k % 4;
+    }
+    for (int y = 60; y < 360; y += 100) {
+        page.FillRect(52, y, 56, y + 29);
+        page.FillRect(62, y + 6, 66, y + 27);
+    }
+    const auto all = page.Components();
+    RemoveNonTextComponents(*all, measures, 10.0, 1e9, CSides{0, 0, 1199, 2399});
+    EXPECT_EQ(all->GetCcCount(), text->GetCcCount());
+    for (int i = 0; i < all->GetCcCount(); ++i)
+        EXPECT_GE(all->GetCC(i)->GetX1(), 480);
+}
+
 TEST(NonTextComponentsTest, EntryNumbersOfABroadPenBesideABlobBorderStay)
 {
     // As on a register's page: two-digit numbers written with a broad pen, the two digits a

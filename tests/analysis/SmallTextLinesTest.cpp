@@ -111,5 +111,51 @@ TEST(SmallTextLinesTest, ALineOfSmallTextMayHoldDotsButNothingElse)
     }
 }
 
+TEST(SmallTextLinesTest, AMarkFartherBeyondSmallTextThanItIsTallIsNoneOfItsMarks)
+{
+    // A dot in the rows of a line, at the gap given beyond its right end: a number of strokes, a
+    // number of a broad pen whose digits are pieces of writing rather than small text, or script.
+    struct CCase
+    {
+        const char* name;
+        Box (*draw)(CRenderedPage&);
+        int gapHeights;
+        bool far;
+    };
+    const auto number = [](CRenderedPage& p) { return p.Print("47", 40, 200, 1.4, 3); };
+    const auto broadPen = [](CRenderedPage& p) {
+        const Box tens = p.Print("6", 40, 200, 2.4, 8);
+        const Box units = p.Print("2", tens.right + 20, 200, 2.4, 8);
+        return Box{tens.left, std::min(tens.top, units.top), units.right,
+                   std::max(tens.bottom, units.bottom)};
+    };
+    const auto script = [](CRenderedPage& p) { return p.Print("lh", 40, 200, 4.6, 3); };
+    const CCase cases[] = {
+        {"two heights beyond a number", number, 2, true},
+        {"just after a number", number, 0, false},
+        {"two heights beyond a number of a broad pen", broadPen, 2, true},
+        {"two heights beyond script", script, 2, false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRenderedPage page(900, 300);
+        const Box line = c.draw(page);
+        const int height = line.bottom - line.top + 1;
+        const int dot = line.right + 4 + c.gapHeights * height;
+        const int middle = (line.top + line.bottom) / 2;
+        page.FillRect(dot, middle, dot + 5, middle + 5);
+        const auto components = page.Components();
+        const CSmallTextLines smallText(*components, LARGE_SCRIPT);
+        const SmartPtr<CFlexTextLine> written = LineWithin(*components, line);
+        const SmartPtr<CFlexTextLine> mark =
+            LineWithin(*components, Box{dot, middle, dot + 5, middle + 5});
+        ASSERT_EQ(written->GetComponentCount(), 2);
+        ASSERT_EQ(mark->GetComponentCount(), 1);
+        EXPECT_EQ(smallText.FarFromSmallText(*mark._UnsafeGetConventionalPointer(),
+                                             *written._UnsafeGetConventionalPointer()),
+                  c.far);
+    }
+}
+
 } // namespace
 } // namespace Ostrel

@@ -90,6 +90,53 @@ TEST(TextJudgeTest, SmallTextIsStrokesOfItsSizeSideBySideWithWhiteAround)
     }
 }
 
+// A "7" of a pen 9 pixels broad, its bar from x to x + 40 at y: three strokes of the script
+// broad, so that its runs are as long as a blob's, and no white between its strokes in any row.
+void BroadSeven(CRenderedPage& page, int x, int y)
+{
+    cv::line(page.image->GetMat(), {x, y}, {x + 40, y}, 0, 9);
+    cv::line(page.image->GetMat(), {x + 40, y}, {x + 15, y + 55}, 0, 9);
+}
+
+TEST(TextJudgeTest, PiecesOfWritingHaveAPieceOfTheirSizeBesideThemHoweverBroadThePen)
+{
+    // The first mark of each page is judged. Digits of a broad pen have runs as long as a blob's,
+    // but curve through their boxes, which blobs fill.
+    struct CCase
+    {
+        const char* name;
+        void (*draw)(CRenderedPage&);
+        bool writing;
+    };
+    const CCase cases[] = {
+        {"a number of a broad pen",
+         [](CRenderedPage& p) {
+             BroadSeven(p, 100, 100);
+             BroadSeven(p, 160, 100);
+         },
+         true},
+        {"a digit of a broad pen alone", [](CRenderedPage& p) { BroadSeven(p, 100, 100); }, false},
+        {"two solid blobs of a digit's size side by side",
+         [](CRenderedPage& p) {
+             p.FillRect(100, 100, 140, 160);
+             p.FillRect(160, 100, 200, 160);
+         },
+         false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRenderedPage page(400, 260);
+        c.draw(page);
+        const auto components = page.Components();
+        const CConnectedComponent* judged = FirstWithin(*components, Box{90, 0, 150, 259});
+        ASSERT_NE(judged, nullptr);
+        ASSERT_TRUE(IsBlob(*judged, SCRIPT.strokeWidth));
+        ASSERT_FALSE(HasWhiteInside(*judged));
+        const CTextJudge judge(*components, SCRIPT);
+        EXPECT_EQ(judge.IsPairedStroke(*judged), c.writing);
+    }
+}
+
 TEST(TextJudgeTest, BlobsAreSolidAndStrokesHaveWhiteBetweenThem)
 {
     struct CCase
