@@ -96,6 +96,10 @@ struct CHybridTextLineSegmenterWorker::CRunData
     std::unique_ptr<CColumnGaps> gaps;
     // The small text among the components, which does not join larger text set apart.
     std::unique_ptr<CSmallTextLines> smallText;
+    // The components too tall for a line that may be large letters: kept out of the clustering,
+    // where their height would let them gather the lines beside them, and made lines of their
+    // own.
+    std::vector<CConnectedComponent*> largeLetters;
     CTextMeasures measures;
 
     ~CRunData()
@@ -230,9 +234,7 @@ void CHybridTextLineSegmenterWorker::Work()
                    : 0;
         if (nonText > 0)
             CSegmenter::Debug("  Removed %d components that cannot be text\n", nonText);
-        const int tall =
-            filter ? RemoveTallComponents(data.components._UnsafeGetConventionalPointer(), data.h)
-                   : 0;
+        const int tall = filter ? RemoveTallComponents(data) : 0;
         if (tall > 0)
             CSegmenter::Debug("  Removed %d components too tall for a text line\n", tall);
         if (Stopped())
@@ -264,6 +266,8 @@ void CHybridTextLineSegmenterWorker::Work()
         const int dropped = filter ? RemoveLinesWithoutText(data) : 0;
         if (dropped > 0)
             CSegmenter::Debug("  Dropped %d lines that are no text\n", dropped);
+        // Judged already: their strokes may be solid as a blob's.
+        AddLargeLetters(data);
         Progress(0.1);
     }
     if (Stopped())
@@ -298,21 +302,32 @@ int CHybridTextLineSegmenterWorker::FilterNoise(CConnectedComponents* components
     return int(noise.size());
 }
 
-int CHybridTextLineSegmenterWorker::RemoveTallComponents(CConnectedComponents* components,
-                                                         double meanHeight)
+int CHybridTextLineSegmenterWorker::RemoveTallComponents(CRunData& data)
 {
     // Such a component would gather every line beside it: a short segment within its rows
     // scores half a match, and the score tolerates horizontal distances in proportion to the
     // segments' heights, so a page-tall edge reaches across the page.
-    const double limit = TALL_HEIGHTS * meanHeight;
+    CConnectedComponents& components = *data.components._UnsafeGetConventionalPointer();
+    const double limit = TALL_HEIGHTS * data.h;
     int removed = 0;
-    for (int i = components->GetCcCount() - 1; i >= 0; --i) {
-        if (components->GetCC(i)->GetHeight() > limit) {
-            components->DeleteCC(i);
+    for (int i = components.GetCcCount() - 1; i >= 0; --i) {
+        CConnectedComponent* c = components.GetCC(i);
+        if (!(c->GetHeight() > limit))
+            continue;
+        if (IsLargeLetter(*c, components, data.measures)) {
+            data.largeLetters.push_back(c);
+        } else {
+            components.DeleteCC(i);
             ++removed;
         }
     }
     return removed;
+}
+
+void CHybridTextLineSegmenterWorker::AddLargeLetters(CRunData& data)
+{
+    for (CConnectedComponent* letter : data.largeLetters)
+        data.map->AddLine(SingleLine(*data.map, letter, m_Segmenter));
 }
 
 void CHybridTextLineSegmenterWorker::Cluster(CRunData& data)
@@ -326,8 +341,12 @@ void CHybridTextLineSegmenterWorker::Cluster(CRunData& data)
     // One clustering on this thread: with the score's index it is a small part of the region's
     // work, and clustering two halves apart and then joining them can merge differently.
     data.smallText = std::make_unique<CSmallTextLines>(components, data.measures);
-    for (int i = 0; i < count; ++i)
-        data.map->AddLine(SingleLine(*data.map, components.GetCC(i), m_Segmenter));
+    for (int i = 0; i < count; ++i) {
+        CConnectedComponent* c = components.GetCC(i);
+        if (std::find(data.largeLetters.begin(), data.largeLetters.end(), c)
+            == data.largeLetters.end())
+            data.map->AddLine(SingleLine(*data.map, c, m_Segmenter));
+    }
     CFlexLineClusterAlgorithm clustering(data.map.get(), m_Segmenter);
     clustering.SetColumnGaps(data.gaps.get());
     clustering.SetSmallTextLines(data.smallText.get());

@@ -1,13 +1,13 @@
 #pragma once
 // CHybridTextLineSegmenterWorker: finds the text lines of one text region for the hybrid
 // text-line segmenter. It labels the black pixels inside the region, drops isolated specks,
-// components that cannot be text and components far taller than the text, clusters the
-// components into flexible text lines, splits lines that hold several text lines, attaches noise
-// lines, dots and commas to their lines, joins lines lying within far wider ones, drops lines
-// that are no text (neither a component of text height nor small text, only blobs, or strokes far
-// thinner than the text's), and creates one text line in the region for each line left, outlined
-// around its components. The new lines get an outline only. It works on a copy of the region's
-// box of the page image.
+// components that cannot be text and components far taller than the text but for large letters,
+// which become lines of their own, clusters the other components into flexible text lines, splits
+// lines that hold several text lines, attaches noise lines, dots and commas to their lines, joins
+// lines lying within far wider ones, drops lines that are no text (neither a component of text
+// height nor small text, only blobs, or strokes far thinner than the text's), and creates one text
+// line in the region for each line left, outlined around its components. The new lines get an
+// outline only. It works on a copy of the region's box of the page image.
 //
 // It runs on the segmenter's thread or on a thread of its own, next to the workers of other
 // regions, and changes only its own region's text lines; it creates and deletes them under the
@@ -62,8 +62,11 @@ private:
     // Deletes the isolated specks from the region components; the number deleted.
     int FilterNoise(CConnectedComponents* components);
     // Deletes the components far taller than the region's text (rules, scanner edges, parts of
-    // pictures), which belong to no text line; the number deleted.
-    int RemoveTallComponents(CConnectedComponents* components, double meanHeight);
+    // pictures), which belong to no text line, and sets aside those that may be large letters,
+    // which are lines of their own; the number deleted.
+    int RemoveTallComponents(CRunData& data);
+    // One line for each large letter set aside.
+    void AddLargeLetters(CRunData& data);
     void Cluster(CRunData& data);
     void Split(CRunData& data);
     // The lines the line falls apart into, or none.

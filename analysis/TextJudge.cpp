@@ -19,6 +19,19 @@ constexpr int CLEAR_HEIGHTS = 3;
 constexpr int NEAR_HEIGHTS = 2;
 // A piece of writing is at most this many times as tall as wide; a sliver of an edge is taller.
 constexpr int SLIVER_ASPECT = 3;
+// A piece of writing is lower than this many text heights: the text height is that of the ink's
+// median, and the capitals and digits of bold print, entry numbers among them, stand taller.
+constexpr double WRITING_HEIGHTS = 2.0;
+// A large letter spans at most about eight lines of text.
+constexpr double LARGE_LETTER_HEIGHTS = 20.0;
+// ... and between these shares of its box are black: handwriting's strokes crossing lines hold
+// less than a sixth, a letter of print a quarter and more; a blot or a picture's dark patch with a
+// hole in it, most of it.
+constexpr double LEAST_LETTER_INK = 0.2;
+constexpr double MOST_LETTER_INK = 0.6;
+// ... and its box holds at most one other component in each square of a text height: a
+// photograph's patch holds its grain, six and more.
+constexpr double LETTER_PIECES_PER_SQUARE = 1.0;
 
 } // namespace
 
@@ -53,6 +66,34 @@ bool HasWhiteInside(const CConnectedComponent& component)
         k = end;
     }
     return distinct > 0 && 4 * split >= distinct;
+}
+
+bool IsLargeLetter(const CConnectedComponent& component, const CConnectedComponents& components,
+                   const CTextMeasures& measures)
+{
+    const int width = component.GetWidth();
+    const int height = component.GetHeight();
+    if (height > LARGE_LETTER_HEIGHTS * measures.textHeight || 2 * width < height
+        || 2 * height < width || !HasWhiteInside(component))
+        return false;
+    long long ink = 0;
+    for (int k = 0; k < component.GetRunCount(); ++k)
+        ink += component.GetRun(k)->GetX2() - component.GetRun(k)->GetX1() + 1;
+    const double box = double(width) * double(height);
+    if (double(ink) < LEAST_LETTER_INK * box || double(ink) > MOST_LETTER_INK * box)
+        return false;
+    const double most =
+        LETTER_PIECES_PER_SQUARE * box / (measures.textHeight * measures.textHeight);
+    int within = 0;
+    for (int i = 0; i < components.GetCcCount() && within <= most; ++i) {
+        const CConnectedComponent* c = components.GetCC(i);
+        within += c != &component && c->GetX1() >= component.GetX1()
+                          && c->GetX2() <= component.GetX2() && c->GetY1() >= component.GetY1()
+                          && c->GetY2() <= component.GetY2()
+                      ? 1
+                      : 0;
+    }
+    return within <= most;
 }
 
 bool IsOpenStroke(const CConnectedComponent& component)
@@ -95,10 +136,10 @@ CTextJudge::CTextJudge(const CConnectedComponents& components, const CTextMeasur
 
 void CTextJudge::Index(const CConnectedComponent* component)
 {
-    if (component->GetHeight() >= m_Measures.textHeight)
-        return;
     if (MayBeWriting(*component))
         m_Writing.Add(component);
+    if (component->GetHeight() >= m_Measures.textHeight)
+        return;
     if (IsStroked(*component))
         m_Small.Add(component);
     else if (std::max(component->GetWidth(), component->GetHeight())
@@ -151,7 +192,7 @@ bool CTextJudge::IsSmallText(const CConnectedComponent& component) const
 
 bool CTextJudge::MayBeWriting(const CConnectedComponent& component) const
 {
-    return component.GetHeight() < m_Measures.textHeight
+    return component.GetHeight() < WRITING_HEIGHTS * m_Measures.textHeight
            && component.GetHeight() >= SMALL_TEXT_STROKES * m_Measures.strokeWidth
            && component.GetHeight() <= SLIVER_ASPECT * component.GetWidth()
            && (!IsBlob(component, m_Measures.strokeWidth) || HasWhiteInside(component)

@@ -27,6 +27,15 @@ bool IsBlob(const CConnectedComponent& component, double strokeWidth);
 // between strokes, as letters and digits have and a scan's edge, its slivers and blobs, has not.
 bool HasWhiteInside(const CConnectedComponent& component);
 
+// True when the component may be a large letter (a drop capital, an initial spanning several
+// lines): about as wide as tall, no taller than twenty text heights, with white inside, as dense
+// with ink as print is but not solid, and with few of the components (those of its region) lying
+// within its box: the pieces of an ornament, not a photograph's grain. The strokes of handwriting
+// crossing lines, rules, an edge's slivers and the outlines in a picture are sparse or thin, a
+// blot solid; a picture is taller.
+bool IsLargeLetter(const CConnectedComponent& component, const CConnectedComponents& components,
+                   const CTextMeasures& measures);
+
 // True when less than half the component's box is black: a stroke drawn with a broad pen curves
 // through its box, runs long enough to count as a blob though it is; a blob fills its box.
 bool IsOpenStroke(const CConnectedComponent& component);
@@ -49,11 +58,12 @@ public:
     // either, nor within three around one of them.
     bool IsSmallText(const CConnectedComponent& component) const;
 
-    // A piece of writing among others of its size: lower than the text height, at least two
-    // strokes tall, no more than three times as tall as wide (no sliver of an edge), stroked, with
-    // white inside or an open stroke, with a neighbour of its size in its row, no sliver either.
-    // Blobs nearby do not count against it, and the neighbour may be one: a broad pen leaves digits
-    // solid in parts or whole, which would otherwise hide their partners.
+    // A piece of writing among others of its size: lower than twice the text height (capitals
+    // and digits stand above the median ink's height), at least two strokes tall, no more than
+    // three times as tall as wide (no sliver of an edge), stroked, with white inside or an open
+    // stroke, with a neighbour of its size in its row, no sliver either. Blobs nearby do not count
+    // against it, and the neighbour may be one: a broad pen leaves digits solid in parts or whole,
+    // which would otherwise hide their partners.
     bool IsPairedStroke(const CConnectedComponent& component) const;
 
 private:

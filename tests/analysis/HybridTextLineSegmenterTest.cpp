@@ -503,6 +503,31 @@ TEST_F(HybridTextLineSegmenterTest, ALineJoinedByATallComponentIsSplit)
     EXPECT_LT(lines[0].bottom, lower.top);
 }
 
+TEST_F(HybridTextLineSegmenterTest, ADropCapitalFarTallerThanTheTextIsALineOfItsOwn)
+{
+    // A bold initial spanning the paragraph's first lines: taller than any component of a line,
+    // it is kept as a line beside them and joins none of them.
+    CRenderedPage page(800, 300);
+    const Box letter = page.Print("W", 20, 240, 10.0, 16);
+    std::vector<Box> printed;
+    for (int row = 0; row < 6; ++row)
+        printed.push_back(page.Print("lines beside it", letter.right + 25, 50 + 36 * row));
+    CLayoutRegion* region = page.AddRegion("page", 0, 0, 799, 299);
+    SegmentRegion(page, region);
+    std::vector<Box> found;
+    for (int i = 0; i < Text(region)->GetTextLineCount(); ++i)
+        found.push_back(BoxOf(Text(region)->GetTextLine(i)));
+    const auto alone = [&](const Box& ink) {
+        return std::any_of(found.begin(), found.end(), [&](const Box& f) {
+            return Contains(f, ink) && f.left > ink.left - 5 && f.right < ink.right + 5
+                   && f.top > ink.top - 5 && f.bottom < ink.bottom + 5;
+        });
+    };
+    EXPECT_TRUE(alone(letter)) << ToString(letter);
+    for (const Box& line : printed)
+        EXPECT_TRUE(alone(line)) << ToString(line);
+}
+
 TEST_F(HybridTextLineSegmenterTest, NewLinesInsideAnotherLineOfTheRegionAreRemoved)
 {
     CRenderedPage page(600, 200);

@@ -113,6 +113,27 @@ TEST(NonTextComponentsTest, AColumnOfEntryNumbersIsNoEdgeWhereABrokenEdgeIs)
         EXPECT_GE(all->GetCC(i)->GetX1(), 480);
 }
 
+TEST(NonTextComponentsTest, EntryNumbersTallerThanTheTextAreNoEdge)
+{
+    // A catalogue's column of four-digit numbers beside entries of lower case: the digits
+    // stand above the text height, each narrower than it, and the rows stack within half a text
+    // height, so that the column chains as tall and narrow as a scan's edge. No digit goes.
+    CRenderedPage page(800, 420);
+    for (int row = 0; row < 14; ++row) {
+        page.Print(std::to_string(1030 + row), 20, 40 + 26 * row);
+        page.Print("an entire note on the same item", 110, 40 + 26 * row);
+    }
+    const auto all = page.Components();
+    const CTextMeasures measures = MeasureText(*all, 1e9);
+    const CConnectedComponent* digit = all->GetCC(0);
+    for (int i = 0; i < all->GetCcCount(); ++i)
+        if (all->GetCC(i)->GetX1() < digit->GetX1())
+            digit = all->GetCC(i);
+    ASSERT_GE(digit->GetHeight(), measures.textHeight);
+    ASSERT_LT(26 - digit->GetHeight(), measures.textHeight / 2);
+    EXPECT_EQ(RemoveNonTextComponents(*all, measures, 10.0, 1e9, CSides{0, 0, 799, 419}), 0);
+}
+
 TEST(NonTextComponentsTest, NoTextStandsInTheColumnsOfAnEdgeAboveAndBelowIt)
 {
     // A scan's edge down the left side, broken into slivers from y 400 on; above its chain, in

@@ -168,5 +168,58 @@ TEST(TextJudgeTest, BlobsAreSolidAndStrokesHaveWhiteBetweenThem)
     }
 }
 
+TEST(TextJudgeTest, ALargeLetterIsCompactDenseAndHasWhiteInside)
+{
+    // Measures as on a printed page: strokes of 3, a text height of 20.
+    struct CCase
+    {
+        const char* name;
+        void (*draw)(CRenderedPage&);
+        double textHeight;
+        bool letter;
+    };
+    const CCase cases[] = {
+        {"a bold drop capital", [](CRenderedPage& p) { p.Print("W", 20, 120, 4.0, 12); }, 20.0,
+         true},
+        {"the same letter among text a twentieth of its height",
+         [](CRenderedPage& p) { p.Print("W", 20, 120, 4.0, 12); }, 4.0, false},
+        {"a flourish crossing lines",
+         [](CRenderedPage& p) {
+             cv::ellipse(p.image->GetMat(), {80, 70}, {60, 50}, 0, 0, 360, 0, 3);
+         },
+         20.0, false},
+        {"a rule down the margin", [](CRenderedPage& p) { p.FillRect(20, 10, 30, 130); }, 20.0,
+         false},
+        {"a blot with a hole",
+         [](CRenderedPage& p) {
+             p.FillRect(20, 20, 120, 120);
+             cv::rectangle(p.image->GetMat(), cv::Rect(60, 40, 20, 60), 255, cv::FILLED);
+         },
+         20.0, false},
+        {"a patch of a photograph with its grain in its holes",
+         [](CRenderedPage& p) {
+             p.FillRect(20, 20, 119, 119);
+             for (int y = 21; y < 115; y += 10)
+                 for (int x = 21; x < 115; x += 10) {
+                     cv::rectangle(p.image->GetMat(), cv::Rect(x, y, 7, 7), 255, cv::FILLED);
+                     p.FillRect(x + 3, y + 3, x + 3, y + 3);
+                 }
+         },
+         20.0, false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRenderedPage page(200, 140);
+        c.draw(page);
+        const auto components = page.Components();
+        const CConnectedComponent* largest = components->GetCC(0);
+        for (int i = 0; i < components->GetCcCount(); ++i)
+            if (components->GetCC(i)->GetHeight() > largest->GetHeight())
+                largest = components->GetCC(i);
+        EXPECT_EQ(IsLargeLetter(*largest, *components, CTextMeasures{3.0, c.textHeight}),
+                  c.letter);
+    }
+}
+
 } // namespace
 } // namespace Ostrel
