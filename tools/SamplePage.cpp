@@ -213,6 +213,10 @@ int main(int argc, char** argv)
         return Ostrel::WithMemoryFailuresAsBadAlloc(
             [&] {
                 Ostrel::FitImageThreadsToAddressSpace();
+                // The image library sets up its codecs at their first use, and one of them
+                // registers the drivers of a library that ends the process when an allocation
+                // fails. Here, with the page not yet drawn, that fits in the start-up room.
+                cv::haveImageWriter(".png");
                 return Render(std::string(argv[1]) + "/");
             },
             Ostrel::IsImageMemoryFailure);

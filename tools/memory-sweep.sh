@@ -29,6 +29,8 @@
 #   --quiet             the summary only, not the table of every run
 #   --span SIZE         with `auto STEP`: sweep no more than SIZE above the lowest limit at which
 #                       the command starts (its start-up, where the narrow windows lie)
+#   --below-need SIZE   with `auto STEP`: sweep from SIZE below the need instead (the last
+#                       allocations of a run, where a library set up late may fail)
 #
 # Outcomes of a run:
 #   same          exit 0, the same answer                                      passes
@@ -64,6 +66,7 @@ jobs=$(( $(nproc) / 2 ))
 ((jobs >= 1)) || jobs=1
 quiet=false
 span=""
+below_need=""
 while (($# > 0)); do
   case $1 in
     --memory-exit) memory_exit=$2; shift 2 ;;
@@ -74,6 +77,7 @@ while (($# > 0)); do
     --jobs) jobs=$2; shift 2 ;;
     --quiet) quiet=true; shift ;;
     --span) span=$2; shift 2 ;;
+    --below-need) below_need=$2; shift 2 ;;
     --help|-h) usage ;;
     *) break ;;
   esac
@@ -250,6 +254,10 @@ if $auto; then
     if [ -n "$span" ]; then
       span=$(kilobytes "$span") || usage
       ((to <= from + span)) || to=$((from + span))
+    fi
+    if [ -n "$below_need" ]; then
+      below_need=$(kilobytes "$below_need") || usage
+      ((need - below_need <= from)) || from=$((need - below_need))
     fi
   fi
   echo "range: starts from $from KB, answers in full from $need KB; sweep $from to $to KB in steps of $step KB"
