@@ -50,6 +50,9 @@ report_failure() {
   echo "FAIL: $*"
   mkdir -p "$screens"
   import -window root "$screens/${session_name}_failure.png" 2>/dev/null || true
+  print_logs
+}
+print_logs() {
   echo "--- the display: ${DISPLAY:-none}"
   local name file
   for name in "the X server's log:xvfb.log" "the window manager's log:openbox.log" \
@@ -124,9 +127,28 @@ wm_ready() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window 
 
 # The X server of the given size (1600x1000 when none is given) on a display number of its own,
 # which the server takes itself among the free ones (-displayfd), a home folder of its own for
-# that size and the window manager.
+# that size and the window manager. Servers of other tests start and end beside this one: one
+# ending as this one takes its display number can take the display's socket with it, and the
+# window manager then finds no server. Such a start is tried again on a new server, twice at most,
+# with the logs of the start that failed.
 start_x_session() {
-  local size=${1:-1600x1000}
+  local size=${1:-1600x1000} attempt
+  for attempt in 1 2 3; do
+    start_x_server "$size"
+    if start_window_manager; then
+      # The pointer stays out of every window, so that no hover changes a grab.
+      xdotool mousemove "$(( ${size%x*} - 1 ))" "$(( ${size#*x} - 1 ))"
+      return 0
+    fi
+    echo "The X session on $DISPLAY did not start (attempt $attempt):"
+    print_logs
+    stop_x_session
+  done
+  fail "the window manager did not start on three X servers"
+}
+
+start_x_server() {
+  local size=$1
   # A failure tells this session's logs, not those of the one before.
   rm -f "$work/display" "$work/xvfb.log" "$work/openbox.log" "$work/editor.log"
   unset DISPLAY
@@ -142,12 +164,22 @@ start_x_session() {
   export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=xcb
   unset SESSION_MANAGER
+}
 
+# True once the window manager runs on the display; false when it ended before, or when the
+# display's server takes no client.
+start_window_manager() {
+  # Written once the server listens: a server that takes no client within a while lost its socket.
+  wait_for 20 xprop -root || return 1
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  pids+=($!)
-  wait_started "$!" "the window manager" wm_ready
-  # The pointer stays out of every window, so that no hover changes a grab.
-  xdotool mousemove "$(( ${size%x*} - 1 ))" "$(( ${size#*x} - 1 ))"
+  local pid=$!
+  pids+=("$pid")
+  local deadline=$((SECONDS + 60))
+  until wm_ready; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    ((SECONDS < deadline)) || fail "the window manager did not start within 60 seconds"
+    sleep 0.1
+  done
 }
 
 # Starts the editor with the given arguments and waits for its main window, $main.
