@@ -45,6 +45,7 @@ foreach(folder IN LISTS OSTREL_EDITOR_LAYERS)
   add_library(${target} STATIC ${sources})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PUBLIC ${uses} ${OSTREL_LAYER_${folder}_LINKS})
+  ostrel_precompile_headers(${target} editor)
 endforeach()
 # The program's one version: About shows it and the update check compares its build.
 target_compile_definitions(quillora_app PUBLIC

@@ -1,6 +1,7 @@
 # The library shared by both programs: one static library ostrel_<folder> per library folder,
 # linking only the folders below it (cmake/Layers.cmake), and the name ostrel for all of them.
 include("${CMAKE_CURRENT_LIST_DIR}/Layers.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake")
 
 set(OSTREL_LAYER_platform_LINKS Qt6::Core LibXml2::LibXml2)
 set(OSTREL_LAYER_foundation_LINKS Qt6::Core LibXml2::LibXml2)
@@ -61,6 +62,7 @@ foreach(folder IN LISTS OSTREL_LAYERS)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_link_libraries(${target} PUBLIC ${uses} ${OSTREL_LAYER_${folder}_LINKS})
+    ostrel_precompile_headers(${target} library)
   else()
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${uses} ${OSTREL_LAYER_${folder}_LINKS})

@@ -13,7 +13,9 @@ jobs=${JOBS:-$(nproc)}
 # Most of the editor's tests wait on timers and threads for much of their time: running twice
 # as many as there are cores keeps the cores busy.
 test_jobs=$((jobs * 2))
-# Compiled objects are shared between clones of the repository wherever they lie.
+# Compiled objects are shared between clones of the repository wherever they lie, except those
+# that read a precompiled header: it records the build folder's path, so they are shared only
+# between builds in the same place.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 steps=()

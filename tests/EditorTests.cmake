@@ -10,6 +10,7 @@ function(quillora_add_gui_test_folder folder)
   add_executable(${name} ${test_sources} "${CMAKE_CURRENT_SOURCE_DIR}/support/GuiTestMain.cpp")
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Test GTest::gtest GTest::gmock)
+  ostrel_precompile_headers(${name} editor_test)
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE
     OSTREL_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"

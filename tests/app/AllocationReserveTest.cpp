@@ -22,14 +22,6 @@ constexpr std::size_t RESERVE = std::size_t(8) << 20;
 
 void* volatile g_Block = nullptr;
 
-// Leaves the process the given room beyond what it holds.
-void LimitAddressSpace(std::uint64_t room)
-{
-    const rlimit limit{Ostrel::HeldAddressSpace() + room, Ostrel::HeldAddressSpace() + room};
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
-        std::_Exit(10);
-}
-
 } // namespace
 
 // The sanitizer's runtime owns the allocator: no reserve there.
@@ -39,6 +31,18 @@ void LimitAddressSpace(std::uint64_t room)
 #endif
 #endif
 #if !defined(SANITIZED_ALLOCATOR) && !defined(__SANITIZE_ADDRESS__)
+
+namespace {
+
+// Leaves the process the given room beyond what it holds.
+void LimitAddressSpace(std::uint64_t room)
+{
+    const rlimit limit{Ostrel::HeldAddressSpace() + room, Ostrel::HeldAddressSpace() + room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(10);
+}
+
+} // namespace
 
 TEST(AllocationReserve, ALargeAllocationThatFailsReleasesTheReserveWhichReturnsAfterwards)
 {
