@@ -210,19 +210,16 @@ void CFlexLineClusterAlgorithm::DoRun()
     // Scores the row's partners past the keys it knows, up to the first above the ending
     // threshold. A line among many in reach (a picture's pieces) would otherwise score all of
     // them after each of its merges, though the pass only takes that first one.
-    const auto scoreRest = [&](int key) {
+    // Lists the row's partners among the given lines, taken in key order from a heap (the walk
+    // mostly ends long before the last), up to the first above the ending threshold.
+    const auto listPartners = [&](int key, std::vector<int>& others, const auto& scoreOf) {
         CRow& row = rows[std::size_t(key)];
-        const int from = std::max(row.scored == INT_MAX ? key : row.scored, key);
-        row.scored = INT_MAX;
-        candidates(key);
-        // Taken in key order from a heap: the walk mostly ends long before the last.
-        std::erase_if(found, [&](int other) { return other <= from; });
-        std::make_heap(found.begin(), found.end(), std::greater<int>());
-        while (!found.empty()) {
-            std::pop_heap(found.begin(), found.end(), std::greater<int>());
-            const int other = found.back();
-            found.pop_back();
-            const CScore s = score(key, other);
+        std::make_heap(others.begin(), others.end(), std::greater<int>());
+        while (!others.empty()) {
+            std::pop_heap(others.begin(), others.end(), std::greater<int>());
+            const int other = others.back();
+            others.pop_back();
+            const CScore s = scoreOf(other);
             if (s.raw > 0.0)
                 row.partners.push_back(CPartner{other, s.score, s.raw});
             if (s.score > ending) {
@@ -231,6 +228,14 @@ void CFlexLineClusterAlgorithm::DoRun()
             }
         }
         summarise(key);
+    };
+    const auto scoreRest = [&](int key) {
+        CRow& row = rows[std::size_t(key)];
+        const int from = std::max(row.scored == INT_MAX ? key : row.scored, key);
+        row.scored = INT_MAX;
+        candidates(key);
+        std::erase_if(found, [&](int other) { return other <= from; });
+        listPartners(key, found, [&](int other) { return score(key, other); });
     };
     const auto scoreRow = [&](int key) {
         CRow& row = rows[std::size_t(key)];
@@ -346,30 +351,16 @@ void CFlexLineClusterAlgorithm::DoRun()
                    || (other <= previous.scored && nearStamps[std::size_t(other)] != stamp
                        && listedStamps[std::size_t(other)] != stamp && !facedBefore(line(other)));
         });
+        // The keys come in rising order: the row's earlier list is walked along with them.
         auto known = previous.partners.begin();
-        // Taken in key order from a heap, as in scoreRest.
-        std::make_heap(neighbours.begin(), neighbours.end(), std::greater<int>());
-        while (!neighbours.empty()) {
-            std::pop_heap(neighbours.begin(), neighbours.end(), std::greater<int>());
-            const int other = neighbours.back();
-            neighbours.pop_back();
-            CScore s{0.0, 0.0};
-            if (other > previous.scored) {
-                s = score(key, other);
-            } else {
-                while (known != previous.partners.end() && known->key < other)
-                    ++known;
-                const bool listed = known != previous.partners.end() && known->key == other;
-                s = rescore(other, listed ? known->raw : 0.0);
-            }
-            if (s.raw > 0.0)
-                row.partners.push_back(CPartner{other, s.score, s.raw});
-            if (s.score > ending) {
-                row.scored = other;
-                break;
-            }
-        }
-        summarise(key);
+        listPartners(key, neighbours, [&](int other) {
+            if (other > previous.scored)
+                return score(key, other);
+            while (known != previous.partners.end() && known->key < other)
+                ++known;
+            const bool listed = known != previous.partners.end() && known->key == other;
+            return rescore(other, listed ? known->raw : 0.0);
+        });
     };
     for (int k = 0; k < n; ++k) {
         if (m_Segmenter->HasStopSignal()) {
