@@ -34,6 +34,7 @@
 
 #include "analysis/HybridTextLineSegmenter.h"
 #include "analysis/Segmenter.h"
+#include "bench/EngineLines.h"
 #include "bench/FairRun.h"
 #include "bench/LinePages.h"
 #include "bench/LineScores.h"
@@ -295,19 +296,7 @@ void Tesseract(benchmark::State& state, const CBenchPage* page, bool perColumn)
         for (const CBox& b : regions) {
             // A new rectangle drops the analysis before, so every iteration analyses anew.
             api.SetRectangle(b.x1, b.y1, b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);
-            std::unique_ptr<tesseract::PageIterator> iterator(api.AnalyseLayout());
-            if (!iterator)
-                continue;
-            do {
-                CBox line{};
-                if (iterator->BoundingBox(tesseract::RIL_TEXTLINE, &line.x1, &line.y1, &line.x2,
-                                          &line.y2)) {
-                    // Tesseract's boxes end one past the last pixel.
-                    --line.x2;
-                    --line.y2;
-                    lines.push_back(line);
-                }
-            } while (iterator->Next(tesseract::RIL_TEXTLINE));
+            LinePages::AppendEngineLines(api, lines);
         }
     }
     g_Lines[CaseName(page->page, perColumn) + "/tesseract"] = lines;

@@ -24,6 +24,7 @@
 #include "analysis/SauvolaBinarize.h"
 #include "analysis/Segmenter.h"
 #include "bench/Corpus.h"
+#include "bench/EngineLines.h"
 #include "bench/LinePages.h"
 #include "bench/LineScores.h"
 #include "foundation/UniString.h"
@@ -208,19 +209,7 @@ std::vector<CBox> AnalyseLayout(tesseract::TessBaseAPI& api, const CSurveyPage& 
     const auto start = std::chrono::steady_clock::now();
     api.SetImage(page.pix.get());
     std::vector<CBox> lines;
-    std::unique_ptr<tesseract::PageIterator> iterator(api.AnalyseLayout());
-    if (iterator) {
-        do {
-            CBox line{};
-            if (iterator->BoundingBox(tesseract::RIL_TEXTLINE, &line.x1, &line.y1, &line.x2,
-                                      &line.y2)) {
-                // The engine's boxes end one past the last pixel.
-                --line.x2;
-                --line.y2;
-                lines.push_back(line);
-            }
-        } while (iterator->Next(tesseract::RIL_TEXTLINE));
-    }
+    LinePages::AppendEngineLines(api, lines);
     milliseconds = Milliseconds(start);
     return lines;
 }
